@@ -7,7 +7,7 @@ source "$(dirname "$0")/checks.sh"
 d=$work/deb
 mkdir -p "$d"
 
-lintian --allow-root --no-tag-display-limit "$deb" >"$d/lintian.log" 2>&1
+lintian --allow-root --tag-display-limit 0 "$deb" >"$d/lintian.log" 2>&1
 lintian_status=$?
 lintian_clean() {
 	! grep -qE '^E: ' "$d/lintian.log" && ((lintian_status == 0)) && return 0
@@ -30,15 +30,27 @@ check deb "Package vanto-cadora, Version $version, Architecture amd64, a CJK fon
 module_path=usr/lib/vst3/vanto-cadora.vst3/Contents/x86_64-linux/vanto-cadora.so
 mkdir -p "$d/unpacked"
 dpkg-deb -x "$deb" "$d/unpacked"
+# The package that installed a library file; Debian 12 merges /lib into /usr/lib, and
+# dpkg knows each file under the path its package gave.
+owner_of() { # PATH
+	local p candidates=("$1" "$(readlink -f "$1")")
+	for p in "${candidates[@]}"; do
+		candidates+=("${p#/usr}" "/usr$p")
+	done
+	for p in "${candidates[@]}"; do
+		dpkg -S "$p" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return 0
+	done
+	return 1
+}
 depends_cover_needs() {
-	local depends lib path owner missing=()
-	depends=$(field Depends)
+	local names lib path owner missing=()
+	# The package names in Depends, alternatives included, without versions.
+	names=$(field Depends | tr ',|' '\n\n' | sed 's/(.*//; s/:.*//; s/ //g' | grep .)
 	for lib in $(objdump -p "$d/unpacked/$module_path" | awk '$1 == "NEEDED" { print $2 }'); do
 		path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64/ { print $NF; exit }')
 		[[ -n "$path" ]] || { missing+=("$lib (not on this machine)"); continue; }
-		owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n 1 | cut -d: -f1)
-		local named="(^|[ ,|])$owner([ ,(]|\$)"
-		[[ -n "$owner" && "$depends" =~ $named ]] || missing+=("$lib (${owner:-no package})")
+		owner=$(owner_of "$path") || { missing+=("$lib (no package)"); continue; }
+		grep -qxF -- "$owner" <<<"$names" || missing+=("$lib ($owner)")
 	done
 	((${#missing[@]} == 0)) || { echo "not covered by Depends: ${missing[*]}"; return 1; }
 }

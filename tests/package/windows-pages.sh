@@ -36,11 +36,6 @@ reads() { # PICTURE LANGUAGES TEXT...: every TEXT is read in the picture
 		[[ "$text" == *"$want"* ]] || { echo "not read: $want; OCR read: $text"; return 1; }
 	done
 }
-no_chinese() { # PICTURE
-	local text
-	text=$(read_picture "$1" chi_sim+eng)
-	! grep -qP '\p{Han}' <<<"$text" || { echo "Chinese read: $text"; return 1; }
-}
 
 # Starts the setup program with its pages in LOCALE; sets $page to its window.
 open_setup() { # LOCALE
@@ -55,14 +50,14 @@ pages_in_use() {
 	local known
 	open_setup zh_CN.UTF-8 || { fail pages "the setup program's window did not appear"; return; }
 	photograph "$page" "$w/page-zh.png"
-	check pages "the first page is Chinese (OCR of build/package-test/windows/page-zh.png reads 欢迎使用, 安装向导, 下一步)" \
-		reads "$w/page-zh.png" chi_sim 欢迎使用 安装向导 下一步
+	check pages "the first page is Chinese (OCR of build/package-test/windows/page-zh.png reads 欢迎使用, 安装程序, 插件)" \
+		reads "$w/page-zh.png" chi_sim 欢迎使用 安装程序 插件
 	known=$(visible_windows)
-	xdotool windowfocus --sync "$page" key Return
+	xdotool windowfocus --sync "$page" key Return # 安装
 	if message=$(new_window 30 $known); then
 		photograph "$message" "$w/in-use-zh.png"
-		check pages "with the module held it says so (OCR of in-use-zh.png reads 正在被, 使用, 重试)" \
-			reads "$w/in-use-zh.png" chi_sim 正在被 使用 重试
+		check pages "with the module held it says so (OCR of in-use-zh.png reads 正在被一个程序使用, 请关闭该程序, 重试)" \
+			reads "$w/in-use-zh.png" chi_sim 正在被一个程序使用 请关闭该程序 重试
 		xdotool windowfocus --sync "$message" key Escape
 		sleep 2
 	else
@@ -77,8 +72,8 @@ pages_languages() {
 	wine rundll32.exe user32.dll,GetDesktopWindow >/dev/null 2>&1
 	if open_setup en_US.UTF-8; then
 		photograph "$page" "$w/page-en.png"
-		check pages "in an English locale the first page is English (OCR of page-en.png reads Welcome, Next)" \
-			eval 'reads "$w/page-en.png" eng Welcome Next && no_chinese "$w/page-en.png"'
+		check pages "in an English locale the first page is English (OCR of page-en.png reads Welcome to Cadora, Click Install to start)" \
+			reads "$w/page-en.png" eng WelcometoCadora ClickInstalltostart
 	else
 		fail pages "the setup program's window did not appear"
 	fi

@@ -30,7 +30,7 @@ depends=$(cd "$work/src" && dpkg-shlibdeps -O -e "$module" 2>"$work/shlibdeps.lo
 [[ -n "$depends" ]] || { cat "$work/shlibdeps.log"; echo "dpkg-shlibdeps gave no Depends" >&2; exit 1; }
 
 doc=$root/usr/share/doc/$package
-cp "$package_dir/debian/copyright" "$doc/copyright"
+sed "s/@YEAR@/$(date -u -d "@$epoch" +%Y)/" "$package_dir/debian/copyright" >"$doc/copyright"
 {
 	printf '\n==== VST3 SDK (built into the module) ====\n\n'
 	cat "$sdk/LICENSE.txt"
