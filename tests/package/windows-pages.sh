@@ -41,7 +41,7 @@ reads() { # PICTURE LANGUAGES TEXT...: every TEXT is read in the picture
 open_setup() { # LOCALE
 	local before
 	before=$(visible_windows)
-	LC_ALL=$1 LANG=$1 wine "$setup" >"$w/interactive.log" 2>&1 &
+	env LC_ALL="$1" LANG="$1" "$root/tools/wine/run" "$setup" >"$w/interactive.log" 2>&1 &
 	page=$(new_window 60 $before) || { echo "no setup window appeared"; return 1; }
 }
 

@@ -123,8 +123,11 @@ if check hold "a running program (holdmodule.exe) loads the installed module" ho
 	setup_silent
 	check hold "the setup program refuses while the module is in use: exit code $status (2), the old bundle unchanged" \
 		eval '((status == 2)) && unchanged'
+	# In place (_?=, which must stand unquoted at the end of the command line: a batch
+	# file says it so), so that its exit code is the uninstaller's own.
+	printf '@"%s" /S _?=C:\\Program Files\\Cadora\r\n@exit /b %%errorlevel%%\r\n' "$uninstaller" >"$w/uninstall-in-place.bat"
 	status=0
-	wine "$uninstaller" /S "_?=C:\\Program Files\\Cadora" >/dev/null 2>&1 || status=$?
+	wine cmd /c "$(windows_path "$w/uninstall-in-place.bat")" >/dev/null 2>&1 || status=$?
 	check hold "the uninstaller refuses too: exit code $status (2), the bundle and the entry unchanged" \
 		eval '((status == 2)) && unchanged && [[ -f "$program_dir/uninstall.exe" ]]'
 	pages_in_use
@@ -147,4 +150,15 @@ registry_clean() { # the registry files, written out, mention us nowhere
 	! grep -il 'cadora\|vanto' "$WINEPREFIX"/*.reg
 }
 check uninst "no registry key or value of the prefix mentions Cadora any more" registry_clean
+# The uninstaller ran as a copy of itself in the temp folder, which Windows deletes at the
+# next restart, folder included.
+after_restart() {
+	wine wineboot -r >/dev/null 2>&1
+	timeout 120 "$server" -w
+	local left
+	left=$(find "$drive_c/users" -ipath '*/temp/~nsu*')
+	[[ -z "$left" ]] || { echo "left in the temp folder: $left"; return 1; }
+	! grep -i 'nsu[0-9a-z]*\.tmp' "$WINEPREFIX"/*.reg
+}
+check uninst "after a restart (wineboot -r) the uninstaller's temp copy and its folder are gone as well" after_restart
 finish

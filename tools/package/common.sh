@@ -38,7 +38,7 @@ install_notes() { # VERSION
 # library that comes with it, read from the sources and binaries they belong to.
 third_party_licenses() { # SDK_DIR FFTW_BINARY
 	local fftw
-	fftw=$(strings "$2" | grep -m 1 -o '^fftw-3[0-9.]*' || true)
+	fftw=$(strings "$2" | grep -o -m 1 'fftw-3\.[0-9.]*[0-9]' | head -n 1 || true)
 	[[ -n "$fftw" ]] || { echo "no FFTW version string in $2" >&2; return 1; }
 	cat <<EOF
 Cadora contains or comes with the following libraries. Their licences follow.
