@@ -23,6 +23,9 @@ packages=(
   # The check builds: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer
   # for readable reports, clang-format for the formatting rule.
   clang libclang-rt-14-dev llvm clang-format
+  # The releases (tools/package) and their tests (tests/package): the setup program's
+  # compiler, the Debian package's tools, and OCR that reads the setup program's window.
+  nsis dpkg-dev chrpath lintian unzip tesseract-ocr tesseract-ocr-chi-sim
 )
 
 # Benchmark packages: Rubber Band and SoundTouch for bench_transposer and the Queen Mary key
