@@ -26,7 +26,7 @@ constexpr float kVocalRemoverThreshold = 0.001f;
 class VocalRemover
 {
 public:
-	static constexpr int kBands = 6;
+	static constexpr int kBands = 4;
 
 	// Designs every filter for the sample rate and disengages; called at activation.
 	void configure (double sampleRate);
@@ -45,6 +45,7 @@ private:
 		float cross = 0.0f;           // smoothed mid x side
 		float sideEnergy = 0.0f;      // smoothed side^2
 		float midEnergy = 0.0f;       // smoothed mid^2
+		float ratio = 0.0f;           // mid-on-side regression: the mid an instrument brings per unit side
 	};
 
 	void restart ();

@@ -50,7 +50,7 @@ Stereo processed (const std::vector<Tone>& parts, double rate, float strength)
 TEST (VocalRemover, CentredVoiceGoesAtFullStrengthAtEveryRate)
 {
 	for (double rate : {44100.0, 48000.0, 96000.0})
-		for (double hz : {250.0, 1000.0, 4000.0})
+		for (double hz : {300.0, 1000.0, 4000.0})
 		{
 			const std::vector<Tone> voice = {{hz, 0.5f, 0.5f}};
 			const Stereo out = processed (voice, rate, 1.0f);
@@ -118,15 +118,15 @@ TEST (VocalRemover, BassPassesWithinOneDecibelAtEveryStrength)
 
 TEST (VocalRemover, CornersAreInHertz)
 {
-	// A centred 200 Hz tone sits on the crossover's slope, where a corner fixed in samples would
+	// A centred 220 Hz tone sits on the crossover's slope, where a corner fixed in samples would
 	// move by an octave between 48 and 96 kHz.
-	const std::vector<Tone> tone = {{200.0, 0.5f, 0.5f}};
+	const std::vector<Tone> tone = {{220.0, 0.5f, 0.5f}};
 	std::vector<double> changes;
 	for (double rate : {44100.0, 48000.0, 96000.0})
-		changes.push_back (changeAt (tones (tone, static_cast<int> (rate), rate), processed (tone, rate, 1.0f), 200.0, rate));
+		changes.push_back (changeAt (tones (tone, static_cast<int> (rate), rate), processed (tone, rate, 1.0f), 220.0, rate));
 	EXPECT_NEAR (changes[0], changes[1], 0.5);
 	EXPECT_NEAR (changes[0], changes[2], 0.5);
-	EXPECT_LT (changes[0], -12.0);
+	EXPECT_LT (changes[0], -9.0);
 }
 
 TEST (VocalRemover, AtThresholdChannelsStayBitIdentical)

@@ -162,9 +162,13 @@ TEST_F (ProcessCallback, TransposerIsNotFedWhilePitchIsZero)
 			reference.processBlock (sources, 256, expected.pointers.data (), 256);
 		}
 		if (block < 10 || block >= 36)
+		{
 			EXPECT_EQ (expected.channels, out.channels) << block;
-		else if ((block >= 12 && block < 33))
+		}
+		else if (block >= 12 && block < 33)
+		{
 			EXPECT_EQ (in.channels, out.channels) << block;
+		}
 	}
 }
 
