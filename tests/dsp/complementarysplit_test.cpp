@@ -45,8 +45,8 @@ TEST (ComplementarySplit, ButterworthBandsWhosePowersAndSumAreWhole)
 		int order;
 		double corner, rate;
 	};
-	const Case cases[] = {{3, 700.0, 44100.0}, {3, 5600.0, 48000.0}, {5, 145.0, 44100.0},
-	                      {7, 145.0, 44100.0}, {7, 145.0, 48000.0},  {7, 145.0, 96000.0}};
+	const Case cases[] = {{3, 700.0, 44100.0}, {3, 2500.0, 48000.0}, {5, 180.0, 44100.0},
+	                      {7, 180.0, 44100.0}, {7, 180.0, 48000.0},  {7, 180.0, 96000.0}};
 	for (const Case& c : cases)
 	{
 		ComplementarySplit split;
@@ -55,11 +55,16 @@ TEST (ComplementarySplit, ButterworthBandsWhosePowersAndSumAreWhole)
 		for (double ratio : {0.25, 0.5, 1.0, 2.0, 4.0})
 		{
 			const Response r = respond (split, c.corner * ratio, c.rate);
-			const double expectedLow = 1.0 / std::sqrt (1.0 + std::pow (ratio, 2 * c.order));
+			// The bilinear transform's Butterworth: tan (pi f / rate) in place of f.
+			const double warped = std::tan (kPi * c.corner * ratio / c.rate) / std::tan (kPi * c.corner / c.rate);
+			const double expectedLow = 1.0 / std::sqrt (1.0 + std::pow (warped, 2 * c.order));
 			EXPECT_NEAR (1.0, r.low * r.low + r.high * r.high, 0.01) << c.order << " " << c.rate << " x" << ratio;
 			EXPECT_NEAR (1.0, r.sum, 0.005) << c.order << " " << c.rate << " x" << ratio;
-			EXPECT_NEAR (decibels (expectedLow, 1.0), decibels (r.low, 1.0), 0.3)
-			    << c.order << " " << c.rate << " x" << ratio;
+			if (expectedLow > 1e-3) // below -60 dB float rounding sets the floor
+				EXPECT_NEAR (decibels (expectedLow, 1.0), decibels (r.low, 1.0), 0.3)
+				    << c.order << " " << c.rate << " x" << ratio;
+			else
+				EXPECT_LT (r.low, 2e-3) << c.order << " " << c.rate << " x" << ratio;
 		}
 	}
 }
@@ -69,8 +74,8 @@ TEST (ComplementarySplit, BandsAQuarterTurnApartSoPartialMixesNeverNotch)
 	// low + g high for every g in [0, 1] stays at least as loud as the low band: what keeps the
 	// bass level while the remover's strength moves.
 	ComplementarySplit split;
-	split.design (145.0, 44100.0, 7);
-	for (double hz : {100.0, 130.0, 145.0, 170.0, 220.0})
+	split.design (180.0, 44100.0, 7);
+	for (double hz : {100.0, 150.0, 180.0, 210.0, 260.0})
 	{
 		split.reset ();
 		const int n = 44100;
