@@ -37,7 +37,8 @@ bool PitchSwitch::begin (int semitones)
 	return feeding;
 }
 
-void PitchSwitch::blend (const float* dryLeft, const float* dryRight, float* wetLeft, float* wetRight, int numSamples)
+void PitchSwitch::blend (const float* dryLeft, const float* dryRight, float* wetLeft, float* wetRight,
+                         int numSamples)
 {
 	if (target != 0 && wet >= 1.0f)
 		return;

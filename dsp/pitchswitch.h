@@ -24,12 +24,12 @@ public:
 	void abandon ();
 
 private:
-	int readyAt = 0;     // samples the transposer is fed before it is heard
-	int warm = 0;        // samples fed since it resumed
-	float step = 1.0f;   // per-sample change of the blend
-	float wet = 0.0f;    // share of the transposer's output
-	int target = 0;      // semitones asked for in this block
-	int held = 0;        // semitones the transposer runs at
+	int readyAt = 0;   // samples the transposer is fed before it is heard
+	int warm = 0;      // samples fed since it resumed
+	float step = 1.0f; // per-sample change of the blend
+	float wet = 0.0f;  // share of the transposer's output
+	int target = 0;    // semitones asked for in this block
+	int held = 0;      // semitones the transposer runs at
 	bool feeding = false;
 	bool firstBlock = true;
 };

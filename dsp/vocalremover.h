@@ -53,17 +53,17 @@ private:
 	float centreOf (float mid, float side);
 	void flushTinyStates ();
 
-	ComplementarySplit mainMid;  // bass below the crossover, the rest above
+	ComplementarySplit mainMid; // bass below the crossover, the rest above
 	ComplementarySplit mainSide;
 	std::array<Band, kBands> bands {};
 	std::array<FirstOrderAllpass, kBands - 1> midCarry {};  // the bands' allpass on the whole mid
 	std::array<FirstOrderAllpass, kBands - 1> sideCarry {}; // and on the whole side
-	float statsAlpha = 0.0f;    // per-sample weight of the regression's smoothing
-	float strengthAlpha = 0.0f; // per-sample weight of the strength's smoothing
-	float fadeStep = 1.0f;      // per-sample change of the bypass fade
-	float strength = 0.0f;      // smoothed strength
-	float fade = 0.0f;          // 0 = input, 1 = remover output
-	uint32_t warmSamples = 0;   // samples since the remover engaged, for the regression's start
+	float statsAlpha = 0.0f;                                // per-sample weight of the regression's smoothing
+	float strengthAlpha = 0.0f;                             // per-sample weight of the strength's smoothing
+	float fadeStep = 1.0f;                                  // per-sample change of the bypass fade
+	float strength = 0.0f;                                  // smoothed strength
+	float fade = 0.0f;                                      // 0 = input, 1 = remover output
+	uint32_t warmSamples = 0; // samples since the remover engaged, for the regression's start
 	bool running = false;
 };
 

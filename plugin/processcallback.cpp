@@ -1,5 +1,6 @@
 // The audio process callback: parameter changes, mono feed and band analysis,
-// transposition or copy (crossfaded when Pitch moves to or from 0), vocal removal. No allocation, no lock, no system call.
+// transposition or copy (crossfaded when Pitch moves to or from 0), vocal removal. No allocation, no lock, no
+// system call.
 #include "dsp/samples.h"
 #include "plugin/parameters.h"
 #include "plugin/processor.h"
@@ -121,7 +122,8 @@ tresult VantoProcessor::writeStereo (ProcessData& data)
 	float* const* in = data.inputs[0].channelBuffers32;
 	float* const* out = data.outputs[0].channelBuffers32;
 	const int semitones = semitonesFromPitch (params[kParamPitch]);
-	const bool fits = scratchLeft.size () >= static_cast<size_t> (n) && scratchRight.size () >= static_cast<size_t> (n);
+	const bool fits =
+	    scratchLeft.size () >= static_cast<size_t> (n) && scratchRight.size () >= static_cast<size_t> (n);
 	if (semitones != 0 && !fits)
 		return kResultFalse;
 	if (pitchSwitch.begin (semitones) && fits)

@@ -1,5 +1,5 @@
 // centre_removal MUSIC_DIR... --cli NAME=PATH [--cli NAME=PATH ...] [--rates 44100,48000]
-//                [--pitches 0,2] [--strengths 0.5,1] [--cache DIR] [--verbose]
+//                [--pitches 0,2] [--strengths 0.5,1] [--excerpt START,LENGTH] [--cache DIR] [--verbose]
 // What the vocal remover does to the lead and to the accompaniment of music with stems, measured
 // the way a listener meets it: for every piece with stems (MUSIC_DIR/labels.csv with stems=1,
 // MUSIC_DIR/wav/ID_lead.wav and ID_backing.wav) the mix (lead + backing) goes whole through
@@ -9,7 +9,8 @@
 // Strength 0, by the last --cli) otherwise. Prints, per program, rate, pitch and strength, the
 // lead's and the accompaniment's change in dB, their difference and the residual relative to the
 // mix, averaged over the pieces and for the worst piece; with --verbose every piece too.
-// Other rates than 44.1 kHz are made with sox. Rendered files are kept under --cache.
+// Other rates than 44.1 kHz, and excerpts (--excerpt 5,25: 25 s from 5 s on), are made with sox.
+// Rendered files are kept under --cache.
 #include "tools/cli/stemsplit.h"
 
 #include <sndfile.h>
@@ -46,6 +47,7 @@ struct Options
 	std::vector<int> pitches {0, 2};
 	std::vector<double> strengths {0.5, 1.0};
 	std::string cache = "centre-removal-cache";
+	std::string excerpt = "0"; // sox trim arguments: start [length], in seconds
 	bool verbose = false;
 };
 
@@ -145,7 +147,8 @@ std::vector<std::string> stemPieces (const std::string& dir)
 	while (std::getline (labels, line))
 	{
 		const auto f = splitCsv (line);
-		if (f.size () > std::max (id, stems) && f[stems] == "1" && fs::exists (dir + "/wav/" + f[id] + "_lead.wav"))
+		if (f.size () > std::max (id, stems) && f[stems] == "1" &&
+		    fs::exists (dir + "/wav/" + f[id] + "_lead.wav"))
 			ids.push_back (f[id]);
 	}
 	return ids;
@@ -178,7 +181,7 @@ public:
 			const std::string source = dir + "/wav/" + id + stem + ".wav";
 			const std::string target = folder + "/" + id + stem + ".wav";
 			if (!made (target, "sox -D -V1 " + quoted (source) + " -e floating-point -b 32 @OUT@ rate -v " +
-			                       std::to_string (rate)))
+			                       std::to_string (rate) + " trim " + options.excerpt))
 				return false;
 		}
 		const std::string mix = folder + "/" + id + "_mix.wav";
@@ -225,15 +228,17 @@ public:
 		const Program& reference = options.programs.back ();
 		for (int pitch : options.pitches)
 		{
-			const std::string leadPath =
-			    pitch == 0 ? folder + "/" + id + "_lead.wav" : processed (reference, folder, id + "_lead", pitch, 0.0);
-			const std::string backingPath = pitch == 0 ? folder + "/" + id + "_backing.wav"
-			                                           : processed (reference, folder, id + "_backing", pitch, 0.0);
+			const std::string leadPath = pitch == 0 ? folder + "/" + id + "_lead.wav"
+			                                        : processed (reference, folder, id + "_lead", pitch, 0.0);
+			const std::string backingPath = pitch == 0
+			                                    ? folder + "/" + id + "_backing.wav"
+			                                    : processed (reference, folder, id + "_backing", pitch, 0.0);
 			Stereo lead, backing;
 			if (leadPath.empty () || backingPath.empty () || !readStereo (leadPath, lead) ||
 			    !readStereo (backingPath, backing))
 			{
-				std::fprintf (stderr, "  %s: could not transpose the stems (%d Hz, pitch %d)\n", id.c_str (), rate, pitch);
+				std::fprintf (stderr, "  %s: could not transpose the stems (%d Hz, pitch %d)\n", id.c_str (),
+				              rate, pitch);
 				continue;
 			}
 			const cadora::cli::StemReferences refs (lead, backing);
@@ -246,8 +251,8 @@ public:
 					Stereo out;
 					if (outPath.empty () || !readStereo (outPath, out))
 					{
-						std::fprintf (stderr, "  %s: %s failed (%d Hz, pitch %d, G %.2f)\n", id.c_str (), p.name.c_str (),
-						              rate, pitch, mute);
+						std::fprintf (stderr, "  %s: %s failed (%d Hz, pitch %d, G %.2f)\n", id.c_str (),
+						              p.name.c_str (), rate, pitch, mute);
 						continue;
 					}
 					const SplitEnergies e = refs.split (out);
@@ -256,8 +261,8 @@ public:
 					rows[{rate, pitch, strengthTag (mute), p.name}].push_back (row);
 					if (options.verbose)
 						std::printf ("  %-6s %-8s %6d %+5d %5.2f %+9.2f %+9.2f %9.2f %+9.2f\n", id.c_str (),
-						             p.name.c_str (), rate, pitch, mute, row.lead, row.backing, row.difference (),
-						             row.residual);
+						             p.name.c_str (), rate, pitch, mute, row.lead, row.backing,
+						             row.difference (), row.residual);
 					std::fflush (stdout);
 				}
 		}
@@ -273,8 +278,9 @@ public:
 			for (const auto& id : ids)
 				for (int rate : options.rates)
 					measurePiece (dir, id, rate);
-			std::printf ("%-8s %6s %5s %5s %9s %9s %9s %9s   %9s %9s %9s %9s\n", "program", "rate", "pitch", "G", "lead",
-			             "accomp", "diff", "residual", "worst:lead", "accomp", "diff", "residual");
+			std::printf ("%-8s %6s %5s %5s %9s %9s %9s %9s   %9s %9s %9s %9s\n", "program", "rate", "pitch",
+			             "G", "lead", "accomp", "diff", "residual", "worst:lead", "accomp", "diff",
+			             "residual");
 			for (int rate : options.rates)
 				for (int pitch : options.pitches)
 					for (double mute : strengthsFor (pitch))
@@ -312,9 +318,10 @@ private:
 			worstDifference = std::min (worstDifference, row.difference ());
 		}
 		const auto count = static_cast<double> (it->second.size ());
-		std::printf ("%-8s %6d %+5d %5.2f %+9.2f %+9.2f %9.2f %+9.2f   %+9.2f %+9.2f %9.2f %+9.2f\n", p.name.c_str (),
-		             rate, pitch, mute, sum.lead / count, sum.backing / count, (sum.backing - sum.lead) / count,
-		             sum.residual / count, worst.lead, worst.backing, worstDifference, worst.residual);
+		std::printf ("%-8s %6d %+5d %5.2f %+9.2f %+9.2f %9.2f %+9.2f   %+9.2f %+9.2f %9.2f %+9.2f\n",
+		             p.name.c_str (), rate, pitch, mute, sum.lead / count, sum.backing / count,
+		             (sum.backing - sum.lead) / count, sum.residual / count, worst.lead, worst.backing,
+		             worstDifference, worst.residual);
 		std::fflush (stdout);
 	}
 
@@ -353,16 +360,22 @@ int main (int argc, char** argv)
 			o.pitches = parseList<int> (argv[++i]);
 		else if (a == "--strengths" && hasValue)
 			o.strengths = parseList<double> (argv[++i]);
+		else if (a == "--excerpt" && hasValue)
+		{
+			o.excerpt = argv[++i];
+			std::replace (o.excerpt.begin (), o.excerpt.end (), ',', ' ');
+		}
 		else if (a == "--cache" && hasValue)
 			o.cache = argv[++i];
 		else if (a[0] != '-')
 			o.dirs.push_back (a);
 		else
 		{
-			std::fprintf (stderr,
-			              "usage: %s MUSIC_DIR... --cli NAME=PATH [--cli NAME=PATH] [--rates 44100,48000] "
-			              "[--pitches 0,2] [--strengths 0.5,1] [--cache DIR] [--verbose]\n",
-			              argv[0]);
+			std::fprintf (
+			    stderr,
+			    "usage: %s MUSIC_DIR... --cli NAME=PATH [--cli NAME=PATH] [--rates 44100,48000] "
+			    "[--pitches 0,2] [--strengths 0.5,1] [--excerpt START,LENGTH] [--cache DIR] [--verbose]\n",
+			    argv[0]);
 			return 2;
 		}
 	}

@@ -31,7 +31,8 @@ Response respond (ComplementarySplit& split, double hz, double rate)
 		high[i] = bands.high;
 		sum[i] = bands.sum;
 	}
-	return {amplitudeAt (low, n / 2, hz, rate), amplitudeAt (high, n / 2, hz, rate), amplitudeAt (sum, n / 2, hz, rate)};
+	return {amplitudeAt (low, n / 2, hz, rate), amplitudeAt (high, n / 2, hz, rate),
+	        amplitudeAt (sum, n / 2, hz, rate)};
 }
 
 TEST (ComplementarySplit, ButterworthBandsWhosePowersAndSumAreWhole)
@@ -56,9 +57,11 @@ TEST (ComplementarySplit, ButterworthBandsWhosePowersAndSumAreWhole)
 		{
 			const Response r = respond (split, c.corner * ratio, c.rate);
 			// The bilinear transform's Butterworth: tan (pi f / rate) in place of f.
-			const double warped = std::tan (kPi * c.corner * ratio / c.rate) / std::tan (kPi * c.corner / c.rate);
+			const double warped =
+			    std::tan (kPi * c.corner * ratio / c.rate) / std::tan (kPi * c.corner / c.rate);
 			const double expectedLow = 1.0 / std::sqrt (1.0 + std::pow (warped, 2 * c.order));
-			EXPECT_NEAR (1.0, r.low * r.low + r.high * r.high, 0.01) << c.order << " " << c.rate << " x" << ratio;
+			EXPECT_NEAR (1.0, r.low * r.low + r.high * r.high, 0.01)
+			    << c.order << " " << c.rate << " x" << ratio;
 			EXPECT_NEAR (1.0, r.sum, 0.005) << c.order << " " << c.rate << " x" << ratio;
 			if (expectedLow > 1e-3) // below -60 dB float rounding sets the floor
 				EXPECT_NEAR (decibels (expectedLow, 1.0), decibels (r.low, 1.0), 0.3)
@@ -90,7 +93,8 @@ TEST (ComplementarySplit, BandsAQuarterTurnApartSoPartialMixesNeverNotch)
 		}
 		const double lowLevel = amplitudeAt (low, n / 2, hz, 44100.0);
 		for (int g = 0; g < 5; ++g)
-			EXPECT_GE (amplitudeAt (mixes[g], n / 2, hz, 44100.0), lowLevel * 0.999) << hz << " g " << 0.25 * g;
+			EXPECT_GE (amplitudeAt (mixes[g], n / 2, hz, 44100.0), lowLevel * 0.999)
+			    << hz << " g " << 0.25 * g;
 	}
 }
 

@@ -33,8 +33,10 @@ void run (VocalRemover& remover, Stereo& s, float strength)
 double changeAt (const Stereo& before, const Stereo& after, double hz, double rate)
 {
 	const int half = static_cast<int> (before.left.size ()) / 2;
-	const double in = std::hypot (amplitudeAt (before.left, half, hz, rate), amplitudeAt (before.right, half, hz, rate));
-	const double out = std::hypot (amplitudeAt (after.left, half, hz, rate), amplitudeAt (after.right, half, hz, rate));
+	const double in =
+	    std::hypot (amplitudeAt (before.left, half, hz, rate), amplitudeAt (before.right, half, hz, rate));
+	const double out =
+	    std::hypot (amplitudeAt (after.left, half, hz, rate), amplitudeAt (after.right, half, hz, rate));
 	return decibels (out, in);
 }
 
@@ -80,10 +82,13 @@ TEST (VocalRemover, PannedInstrumentKeepsItsLevelAndPlace)
 				const std::vector<Tone> part = {{hz, 0.4f * c.left, 0.4f * c.right}};
 				const Stereo in = tones (part, static_cast<int> (rate), rate);
 				const Stereo out = processed (part, rate, 1.0f);
-				EXPECT_NEAR (0.0, changeAt (in, out, hz, rate), 1.0) << c.pan << " " << hz << " Hz at " << rate;
+				EXPECT_NEAR (0.0, changeAt (in, out, hz, rate), 1.0)
+				    << c.pan << " " << hz << " Hz at " << rate;
 				const int half = static_cast<int> (rate) / 2;
-				for (const auto& [inChannel, outChannel] : {std::pair (&in.left, &out.left), std::pair (&in.right, &out.right)})
-					EXPECT_NEAR (amplitudeAt (*inChannel, half, hz, rate), amplitudeAt (*outChannel, half, hz, rate), 0.02)
+				for (const auto& [inChannel, outChannel] :
+				     {std::pair (&in.left, &out.left), std::pair (&in.right, &out.right)})
+					EXPECT_NEAR (amplitudeAt (*inChannel, half, hz, rate),
+					             amplitudeAt (*outChannel, half, hz, rate), 0.02)
 					    << c.pan << " " << hz << " Hz at " << rate;
 			}
 }
@@ -123,7 +128,8 @@ TEST (VocalRemover, CornersAreInHertz)
 	const std::vector<Tone> tone = {{220.0, 0.5f, 0.5f}};
 	std::vector<double> changes;
 	for (double rate : {44100.0, 48000.0, 96000.0})
-		changes.push_back (changeAt (tones (tone, static_cast<int> (rate), rate), processed (tone, rate, 1.0f), 220.0, rate));
+		changes.push_back (changeAt (tones (tone, static_cast<int> (rate), rate),
+		                             processed (tone, rate, 1.0f), 220.0, rate));
 	EXPECT_NEAR (changes[0], changes[1], 0.5);
 	EXPECT_NEAR (changes[0], changes[2], 0.5);
 	EXPECT_LT (changes[0], -9.0);
@@ -174,7 +180,8 @@ TEST (VocalRemover, StrengthJumpsNeverClick)
 	remover.configure (rate);
 	const float schedule[] = {0.0f, 1.0f, 0.0f, 0.5f, 0.2f, 1.0f, 0.0f, 0.7f};
 	for (int b = 0; b < blocks; ++b)
-		remover.process (out.left.data () + b * kBlock, out.right.data () + b * kBlock, kBlock, schedule[b / 10]);
+		remover.process (out.left.data () + b * kBlock, out.right.data () + b * kBlock, kBlock,
+		                 schedule[b / 10]);
 	for (const auto& [input, output] : {std::pair (&in.left, &out.left), std::pair (&in.right, &out.right)})
 		EXPECT_LT (largestStep (*output), 1.2f * largestStep (*input));
 }

@@ -194,7 +194,8 @@ TEST_F (ProcessCallback, MuteStrengthLowersTheCentreAndKeepsSideAndBass)
 		{
 			test::ProcessorUnderTest fresh {44100.0, 512};
 			ASSERT_EQ (kResultOk, fresh->setActive (true));
-			auto changes = makeChanges ({{kParamPitch, {pitchFromSemitones (semitones)}}, {kParamMuteStrength, {1.0 * mute}}});
+			auto changes = makeChanges (
+			    {{kParamPitch, {pitchFromSemitones (semitones)}}, {kParamMuteStrength, {1.0 * mute}}});
 			runs[mute].assign (2, {});
 			Bus in (2, 512), out (2, 512);
 			for (int block = 0; block < 172; ++block)
@@ -205,12 +206,15 @@ TEST_F (ProcessCallback, MuteStrengthLowersTheCentreAndKeepsSideAndBass)
 						float v = 0.0f;
 						for (const Part& part : parts)
 							v += (c == 0 ? part.left : part.right) *
-							     static_cast<float> (std::sin (2 * kPi * part.hz * (512 * block + j) / 44100.0));
+							     static_cast<float> (
+							         std::sin (2 * kPi * part.hz * (512 * block + j) / 44100.0));
 						in.channels[c][j] = v;
 					}
-				ASSERT_EQ (kResultOk, runBlock (*fresh.processor, in, out, 512, block == 0 ? changes.get () : nullptr));
+				ASSERT_EQ (kResultOk,
+				           runBlock (*fresh.processor, in, out, 512, block == 0 ? changes.get () : nullptr));
 				for (int c = 0; c < 2; ++c)
-					runs[mute][c].insert (runs[mute][c].end (), out.channels[c].begin (), out.channels[c].end ());
+					runs[mute][c].insert (runs[mute][c].end (), out.channels[c].begin (),
+					                      out.channels[c].end ());
 			}
 		}
 		const double factor = std::pow (2.0, semitones / 12.0);
@@ -218,8 +222,9 @@ TEST_F (ProcessCallback, MuteStrengthLowersTheCentreAndKeepsSideAndBass)
 		{
 			double level[2];
 			for (int mute = 0; mute < 2; ++mute)
-				level[mute] = std::hypot (stereosignal::amplitudeAt (runs[mute][0], 44100, part.hz * factor, 44100.0),
-				                          stereosignal::amplitudeAt (runs[mute][1], 44100, part.hz * factor, 44100.0));
+				level[mute] =
+				    std::hypot (stereosignal::amplitudeAt (runs[mute][0], 44100, part.hz * factor, 44100.0),
+				                stereosignal::amplitudeAt (runs[mute][1], 44100, part.hz * factor, 44100.0));
 			const double change = stereosignal::decibels (level[1], level[0]);
 			EXPECT_GE (change, part.lowest) << part.name << " at " << semitones << " semitones";
 			EXPECT_LE (change, part.highest) << part.name << " at " << semitones << " semitones";
@@ -239,8 +244,8 @@ TEST_F (ProcessCallback, SwitchingPitchAndMovingStrengthNeverClick)
 		int semitones;
 		double mute;
 	};
-	const Move moves[] = {{0, 0, 0.0},   {20, 0, 1.0},  {40, 2, 1.0},   {80, 0, 1.0},  {120, -3, 0.4},
-	                      {160, -3, 0.0}, {180, 0, 0.0}, {200, 4, 0.7},  {215, 0, 0.7}, {230, 0, 0.0}};
+	const Move moves[] = {{0, 0, 0.0},    {20, 0, 1.0},  {40, 2, 1.0},  {80, 0, 1.0},  {120, -3, 0.4},
+	                      {160, -3, 0.0}, {180, 0, 0.0}, {200, 4, 0.7}, {215, 0, 0.7}, {230, 0, 0.0}};
 	Bus in (2, 256), out (2, 256);
 	float inputStep = 0.0f, outputStep = 0.0f;
 	float last[2] = {0.0f, 0.0f}, lastIn[2] = {0.0f, 0.0f};
@@ -249,13 +254,15 @@ TEST_F (ProcessCallback, SwitchingPitchAndMovingStrengthNeverClick)
 		std::unique_ptr<ParameterChanges> changes;
 		for (const Move& m : moves)
 			if (m.block == block)
-				changes = makeChanges ({{kParamPitch, {pitchFromSemitones (m.semitones)}}, {kParamMuteStrength, {m.mute}}});
+				changes = makeChanges (
+				    {{kParamPitch, {pitchFromSemitones (m.semitones)}}, {kParamMuteStrength, {m.mute}}});
 		for (int c = 0; c < 2; ++c)
 			for (int j = 0; j < 256; ++j)
 			{
 				const double t = (256.0 * block + j) / 44100.0;
-				in.channels[c][j] = static_cast<float> (0.2 * std::sin (2 * kPi * 82.0 * t) + 0.2 * std::sin (2 * kPi * 440.0 * t) +
-				                                        (c == 0 ? 0.2 : 0.05) * std::sin (2 * kPi * 990.0 * t + 1.0));
+				in.channels[c][j] = static_cast<float> (
+				    0.2 * std::sin (2 * kPi * 82.0 * t) + 0.2 * std::sin (2 * kPi * 440.0 * t) +
+				    (c == 0 ? 0.2 : 0.05) * std::sin (2 * kPi * 990.0 * t + 1.0));
 			}
 		ASSERT_EQ (kResultOk, runBlock (*p.processor, in, out, 256, changes.get ()));
 		for (int c = 0; c < 2; ++c)

@@ -52,8 +52,9 @@ void printStemFigures (const DemoClip& clip, const Audio& out)
 	const SplitEnergies e = splitByStems (planar (out.interleaved), planar (clip.lead), planar (backing));
 	const double lead = decibels (e.leadOut, e.leadIn);
 	const double accompaniment = decibels (e.backingOut, e.backingIn);
-	std::printf ("  centred lead %+.1f dB, accompaniment %+.1f dB (%.1f dB apart), residual %+.1f dB of the mix\n",
-	             lead, accompaniment, accompaniment - lead, decibels (e.residual, e.leadIn + e.backingIn));
+	std::printf (
+	    "  centred lead %+.1f dB, accompaniment %+.1f dB (%.1f dB apart), residual %+.1f dB of the mix\n",
+	    lead, accompaniment, accompaniment - lead, decibels (e.residual, e.leadIn + e.backingIn));
 }
 
 bool runPass (const DemoClip& clip, const Audio& audio, const ProcessOptions& options, const char* title)

@@ -10,7 +10,7 @@ namespace {
 
 using Complex = std::complex<double>;
 constexpr std::size_t kFrame = 8192;
-constexpr std::size_t kHop = 2048;
+constexpr std::size_t kHop = 4096;
 constexpr int kRegressors = 4; // lead left, lead right, backing left, backing right
 
 void fft (std::vector<Complex>& a)

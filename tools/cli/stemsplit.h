@@ -18,9 +18,9 @@ struct Stereo
 
 struct SplitEnergies
 {
-	double leadIn = 0, backingIn = 0;     // energy of the reference stems
-	double leadOut = 0, backingOut = 0;   // energy of their fitted parts in the output
-	double residual = 0;                  // energy the fit leaves
+	double leadIn = 0, backingIn = 0;   // energy of the reference stems
+	double leadOut = 0, backingOut = 0; // energy of their fitted parts in the output
+	double residual = 0;                // energy the fit leaves
 };
 
 // The stems' short-time spectra and their products per bin, computed once for any number of
