@@ -125,7 +125,7 @@ bool made (const std::string& out, const std::string& command)
 std::vector<std::string> splitCsv (const std::string& line)
 {
 	std::vector<std::string> fields;
-	std::stringstream ss (line);
+	std::stringstream ss (line.substr (0, line.find_last_not_of ("\r\n") + 1)); // CSV written with CRLF too
 	std::string field;
 	while (std::getline (ss, field, ','))
 		fields.push_back (field);

@@ -59,7 +59,7 @@ def main():
                          acc_pans='/'.join(str(x) for x in pans), lead_reverb=stage['now']['lead_reverb'],
                          bass=p['bass'], drums=p['drums'], layout='centre', stems=1))
     with open(os.path.join(out, 'labels.csv'), 'w', newline='') as f:
-        w = csv.DictWriter(f, fieldnames=list(rows[0]))
+        w = csv.DictWriter(f, fieldnames=list(rows[0]), lineterminator='\n')
         w.writeheader()
         w.writerows(rows)
     subprocess.run(['bash', os.path.join(a.generator, 'render.sh'), str(a.jobs)], env=dict(os.environ, OUT=out),
