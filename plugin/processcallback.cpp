@@ -1,5 +1,6 @@
 // The audio process callback: parameter changes, mono feed and band analysis,
-// transposition or copy, vocal removal. No allocation, no lock, no system call.
+// transposition or copy (crossfaded when Pitch moves to or from 0), vocal removal. No allocation, no lock, no
+// system call.
 #include "dsp/samples.h"
 #include "plugin/parameters.h"
 #include "plugin/processor.h"
@@ -121,23 +122,27 @@ tresult VantoProcessor::writeStereo (ProcessData& data)
 	float* const* in = data.inputs[0].channelBuffers32;
 	float* const* out = data.outputs[0].channelBuffers32;
 	const int semitones = semitonesFromPitch (params[kParamPitch]);
-	if (semitones != 0)
+	const bool fits =
+	    scratchLeft.size () >= static_cast<size_t> (n) && scratchRight.size () >= static_cast<size_t> (n);
+	if (semitones != 0 && !fits)
+		return kResultFalse;
+	if (pitchSwitch.begin (semitones) && fits)
 	{
-		if (scratchLeft.size () < static_cast<size_t> (n) || scratchRight.size () < static_cast<size_t> (n))
-			return kResultFalse;
 		copySanitised (in[0], scratchLeft.data (), n);
 		copySanitised (in[1], scratchRight.data (), n);
-		transposer.setTransposeFactor (transposeFactorFor (semitones));
+		transposer.setTransposeFactor (transposeFactorFor (pitchSwitch.transposition ()));
 		const float* sources[2] = {scratchLeft.data (), scratchRight.data ()};
 		float* targets[2] = {out[0], out[1]};
 		transposer.processBlock (sources, n, targets, n);
+		pitchSwitch.blend (scratchLeft.data (), scratchRight.data (), out[0], out[1], n);
 	}
 	else
 	{
+		pitchSwitch.abandon ();
 		copySanitised (in[0], out[0], n);
 		copySanitised (in[1], out[1], n);
 	}
-	removeVocals (vocalLow, out[0], out[1], n, muteStrengthFromValue (params[kParamMuteStrength]));
+	vocalRemover.process (out[0], out[1], n, muteStrengthFromValue (params[kParamMuteStrength]));
 	return kResultOk;
 }
 

@@ -79,11 +79,12 @@ tresult PLUGIN_API VantoProcessor::setActive (TBool state)
 	const auto block = static_cast<int> (static_cast<float> (sr) * 0.04f);
 	const auto interval = static_cast<int> (static_cast<float> (sr) * 0.015f);
 	transposer.configure (2, block, interval);
+	pitchSwitch.configure (transposer.latencySamples (), static_cast<double> (sr));
 
 	const auto maxBlock = static_cast<size_t> (std::max (processSetup.maxSamplesPerBlock, 0));
 	scratchLeft.assign (maxBlock, 0.0f);
 	scratchRight.assign (maxBlock, 0.0f);
-	vocalLow = {};
+	vocalRemover.configure (static_cast<double> (sr));
 
 	const auto ringLength = static_cast<size_t> (kRingSeconds * sr);
 	monoWritten = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dsp/bandlevels.h"
+#include "dsp/pitchswitch.h"
 #include "dsp/pitchtransposer.h"
 #include "dsp/vocalremover.h"
 #include "plugin/ids.h"
@@ -68,9 +69,10 @@ private:
 
 	std::array<double, kParamCount> params = parameterDefaults ();
 	PitchTransposer transposer;
+	PitchSwitch pitchSwitch;
 	std::vector<float> scratchLeft;
 	std::vector<float> scratchRight;
-	VocalRemoverState vocalLow;
+	VocalRemover vocalRemover;
 	std::array<float, kAnalysisLength> analysisBlock {};
 	std::array<float, kAnalysisLength> analysisWindow = makeAnalysisWindow ();
 	std::array<float, kDisplayBands> smoothedBandLevels {};

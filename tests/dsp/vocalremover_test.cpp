@@ -1,118 +1,241 @@
 #include "dsp/vocalremover.h"
 
-#include "dsp/mathconstants.h"
+#include "stereosignal.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace cadora {
 namespace {
 
-std::vector<float> sine (int n, double frequency, double rate, float amplitude)
+using stereosignal::amplitudeAt;
+using stereosignal::decibels;
+using stereosignal::largestStep;
+using stereosignal::Stereo;
+using stereosignal::Tone;
+using stereosignal::tones;
+
+constexpr int kBlock = 512;
+
+// Runs the remover over the whole signal in host-sized blocks at one strength.
+void run (VocalRemover& remover, Stereo& s, float strength)
 {
-	std::vector<float> s (n);
-	for (int i = 0; i < n; ++i)
-		s[i] = amplitude * static_cast<float> (std::sin (2.0 * kPi * frequency * i / rate));
+	const int n = static_cast<int> (s.left.size ());
+	for (int p = 0; p < n; p += kBlock)
+		remover.process (s.left.data () + p, s.right.data () + p, std::min (kBlock, n - p), strength);
+}
+
+// Change in dB of the tone at `hz`, both channels together, over the settled second half.
+double changeAt (const Stereo& before, const Stereo& after, double hz, double rate)
+{
+	const int half = static_cast<int> (before.left.size ()) / 2;
+	const double in =
+	    std::hypot (amplitudeAt (before.left, half, hz, rate), amplitudeAt (before.right, half, hz, rate));
+	const double out =
+	    std::hypot (amplitudeAt (after.left, half, hz, rate), amplitudeAt (after.right, half, hz, rate));
+	return decibels (out, in);
+}
+
+Stereo processed (const std::vector<Tone>& parts, double rate, float strength)
+{
+	Stereo s = tones (parts, static_cast<int> (rate), rate);
+	VocalRemover remover;
+	remover.configure (rate);
+	run (remover, s, strength);
 	return s;
 }
 
-float peak (const std::vector<float>& s, int from)
+TEST (VocalRemover, CentredVoiceGoesAtFullStrengthAtEveryRate)
 {
-	float p = 0.0f;
-	for (size_t i = from; i < s.size (); ++i)
-		p = std::max (p, std::fabs (s[i]));
-	return p;
-}
-
-TEST (VocalRemover, AtThresholdLeavesChannelsAndStateUntouched)
-{
-	auto left = sine (256, 1000.0, 44100.0, 0.5f);
-	auto right = sine (256, 700.0, 44100.0, 0.3f);
-	const auto leftBefore = left;
-	const auto rightBefore = right;
-	VocalRemoverState state {0.25f, -0.125f};
-	removeVocals (state, left.data (), right.data (), 256, 0.001f);
-	EXPECT_EQ (0, std::memcmp (left.data (), leftBefore.data (), 256 * sizeof (float)));
-	EXPECT_EQ (0, std::memcmp (right.data (), rightBefore.data (), 256 * sizeof (float)));
-	EXPECT_EQ (0.25f, state.lowLeft);
-	EXPECT_EQ (-0.125f, state.lowRight);
-}
-
-TEST (VocalRemover, CentreSignalLeavesOnlyLowBandAtFullStrength)
-{
-	// A 3 kHz centre tone sits far above the ~150 Hz corner: at full strength only the
-	// small low-band residue of the one-pole filter remains.
-	const int n = 44100;
-	auto left = sine (n, 3000.0, 44100.0, 0.5f);
-	auto right = left;
-	VocalRemoverState state;
-	removeVocals (state, left.data (), right.data (), n, 1.0f);
-	EXPECT_LT (peak (left, n / 2), 0.5f * 0.08f); // the one-pole lets ~5 % of 3 kHz through
-	for (int i = n / 2; i < n; ++i)
-		ASSERT_EQ (left[i], right[i]);
-}
-
-TEST (VocalRemover, AntiPhaseSignalIsRaisedAndClipped)
-{
-	const int n = 44100;
-	auto left = sine (n, 3000.0, 44100.0, 0.2f);
-	std::vector<float> right (n);
-	for (int i = 0; i < n; ++i)
-		right[i] = -left[i];
-	VocalRemoverState state;
-	removeVocals (state, left.data (), right.data (), n, 1.0f);
-	EXPECT_NEAR (peak (left, n / 2), 0.5f, 0.03f); // 2.5 x 0.2
-
-	auto loudLeft = sine (n, 3000.0, 44100.0, 0.8f);
-	std::vector<float> loudRight (n);
-	for (int i = 0; i < n; ++i)
-		loudRight[i] = -loudLeft[i];
-	VocalRemoverState loudState;
-	removeVocals (loudState, loudLeft.data (), loudRight.data (), n, 1.0f);
-	EXPECT_EQ (1.0f, peak (loudLeft, n / 2));
-	EXPECT_EQ (1.0f, peak (loudRight, n / 2));
-}
-
-TEST (VocalRemover, ConstantInputSettlesToItself)
-{
-	const int n = 4000;
-	std::vector<float> left (n, 0.5f);
-	std::vector<float> right (n, 0.5f);
-	VocalRemoverState state;
-	removeVocals (state, left.data (), right.data (), n, 1.0f);
-	EXPECT_NEAR (left.back (), 0.5f, 1e-4f);
-	EXPECT_NEAR (right.back (), 0.5f, 1e-4f);
-}
-
-TEST (VocalRemover, OutputNeverLeavesUnitRange)
-{
-	for (float strength : {0.01f, 0.3f, 0.7f, 1.0f})
-	{
-		auto left = sine (8192, 2500.0, 48000.0, 1.0f);
-		auto right = sine (8192, 400.0, 48000.0, -1.0f);
-		VocalRemoverState state;
-		removeVocals (state, left.data (), right.data (), 8192, strength);
-		for (int i = 0; i < 8192; ++i)
+	for (double rate : {44100.0, 48000.0, 96000.0})
+		for (double hz : {300.0, 1000.0, 4000.0})
 		{
-			ASSERT_LE (std::fabs (left[i]), 1.0f) << strength;
-			ASSERT_LE (std::fabs (right[i]), 1.0f) << strength;
+			const std::vector<Tone> voice = {{hz, 0.5f, 0.5f}};
+			const Stereo out = processed (voice, rate, 1.0f);
+			EXPECT_LT (changeAt (tones (voice, static_cast<int> (rate), rate), out, hz, rate), -25.0)
+			    << hz << " Hz at " << rate;
 		}
+}
+
+TEST (VocalRemover, PannedInstrumentKeepsItsLevelAndPlace)
+{
+	// Pans of a constant-power law: hard left and right, and 22 / 106 of 127, which puts three
+	// quarters of the instrument's energy into the mid. A remover that only drops the mid loses
+	// 6 dB of those; one that also mixes the channels moves a hard-left part into the right.
+	struct Case
+	{
+		const char* pan;
+		float left, right;
+	};
+	const Case cases[] = {{"hard left", 1.0f, 0.0f},
+	                      {"hard right", 0.0f, 1.0f},
+	                      {"22 of 127", 0.964f, 0.267f},
+	                      {"106 of 127", 0.267f, 0.964f}};
+	for (double rate : {44100.0, 48000.0})
+		for (const Case& c : cases)
+			for (double hz : {500.0, 2500.0})
+			{
+				const std::vector<Tone> part = {{hz, 0.4f * c.left, 0.4f * c.right}};
+				const Stereo in = tones (part, static_cast<int> (rate), rate);
+				const Stereo out = processed (part, rate, 1.0f);
+				EXPECT_NEAR (0.0, changeAt (in, out, hz, rate), 1.0)
+				    << c.pan << " " << hz << " Hz at " << rate;
+				const int half = static_cast<int> (rate) / 2;
+				for (const auto& [inChannel, outChannel] :
+				     {std::pair (&in.left, &out.left), std::pair (&in.right, &out.right)})
+					EXPECT_NEAR (amplitudeAt (*inChannel, half, hz, rate),
+					             amplitudeAt (*outChannel, half, hz, rate), 0.02)
+					    << c.pan << " " << hz << " Hz at " << rate;
+			}
+}
+
+TEST (VocalRemover, CentreGoesAndPannedPartStaysInOneBand)
+{
+	// A voice and an instrument panned hard left an octave-band apart or inside the same band:
+	// the mid holds both, only the part the side does not explain is the voice.
+	const double rate = 44100.0;
+	for (const auto& [voiceHz, instrumentHz] : {std::pair (1000.0, 1230.0), std::pair (440.0, 3000.0)})
+	{
+		const std::vector<Tone> mix = {{voiceHz, 0.3f, 0.3f}, {instrumentHz, 0.3f, 0.0f}};
+		const Stereo in = tones (mix, static_cast<int> (rate), rate);
+		const Stereo out = processed (mix, rate, 1.0f);
+		EXPECT_LT (changeAt (in, out, voiceHz, rate), -20.0) << voiceHz << " with " << instrumentHz;
+		EXPECT_NEAR (0.0, changeAt (in, out, instrumentHz, rate), 1.0) << voiceHz << " with " << instrumentHz;
 	}
 }
 
-TEST (VocalRemover, FrozenStateContinuesAfterPause)
+TEST (VocalRemover, BassPassesWithinOneDecibelAtEveryStrength)
 {
-	std::vector<float> left (100, 0.5f);
-	std::vector<float> right (100, 0.5f);
-	VocalRemoverState state;
-	removeVocals (state, left.data (), right.data (), 100, 1.0f);
-	const VocalRemoverState frozen = state;
-	removeVocals (state, left.data (), right.data (), 100, 0.0f);
-	EXPECT_EQ (frozen.lowLeft, state.lowLeft);
-	EXPECT_EQ (frozen.lowRight, state.lowRight);
+	for (double rate : {44100.0, 48000.0, 96000.0})
+		for (double hz : {40.0, 60.0, 120.0})
+			for (float strength : {0.25f, 0.5f, 0.75f, 1.0f})
+			{
+				const std::vector<Tone> bass = {{hz, 0.5f, 0.5f}};
+				const Stereo out = processed (bass, rate, strength);
+				EXPECT_NEAR (0.0, changeAt (tones (bass, static_cast<int> (rate), rate), out, hz, rate), 0.7)
+				    << hz << " Hz at " << rate << ", strength " << strength;
+			}
+}
+
+TEST (VocalRemover, CornersAreInHertz)
+{
+	// A centred 220 Hz tone sits on the crossover's slope, where a corner fixed in samples would
+	// move by an octave between 48 and 96 kHz.
+	const std::vector<Tone> tone = {{220.0, 0.5f, 0.5f}};
+	std::vector<double> changes;
+	for (double rate : {44100.0, 48000.0, 96000.0})
+		changes.push_back (changeAt (tones (tone, static_cast<int> (rate), rate),
+		                             processed (tone, rate, 1.0f), 220.0, rate));
+	EXPECT_NEAR (changes[0], changes[1], 0.5);
+	EXPECT_NEAR (changes[0], changes[2], 0.5);
+	EXPECT_LT (changes[0], -9.0);
+}
+
+TEST (VocalRemover, AtThresholdChannelsStayBitIdentical)
+{
+	// Never engaged, and again once a fade-out to the threshold has finished.
+	const double rate = 48000.0;
+	const std::vector<Tone> music = {{440.0, 0.5f, 0.5f}, {900.0, 0.3f, 0.0f}};
+	Stereo in = tones (music, kBlock, rate);
+	VocalRemover remover;
+	remover.configure (rate);
+	for (float strength : {0.0f, 0.001f})
+	{
+		Stereo s = in;
+		remover.process (s.left.data (), s.right.data (), kBlock, strength);
+		EXPECT_EQ (0, std::memcmp (s.left.data (), in.left.data (), kBlock * sizeof (float)));
+		EXPECT_EQ (0, std::memcmp (s.right.data (), in.right.data (), kBlock * sizeof (float)));
+	}
+	Stereo s = in;
+	remover.process (s.left.data (), s.right.data (), kBlock, 1.0f);
+	EXPECT_TRUE (remover.engaged ());
+	int blocks = 0;
+	for (; remover.engaged () && blocks < 100; ++blocks)
+	{
+		s = in;
+		remover.process (s.left.data (), s.right.data (), kBlock, 0.001f);
+	}
+	EXPECT_LE (blocks * kBlock, static_cast<int> (0.02 * rate) + kBlock); // a 10 ms fade
+	s = in;
+	remover.process (s.left.data (), s.right.data (), kBlock, 0.0f);
+	EXPECT_EQ (0, std::memcmp (s.left.data (), in.left.data (), kBlock * sizeof (float)));
+	EXPECT_EQ (0, std::memcmp (s.right.data (), in.right.data (), kBlock * sizeof (float)));
+}
+
+TEST (VocalRemover, StrengthJumpsNeverClick)
+{
+	// A host moves Mute Strength in steps, also across the threshold where the remover engages
+	// and lets go. A switch without a fade would jump by up to the music's amplitude (about 0.6
+	// here); the smoothed strength and the fade keep every step near the music's own.
+	const double rate = 44100.0;
+	const std::vector<Tone> music = {{83.1, 0.3f, 0.3f}, {441.7, 0.3f, 0.3f}, {997.3, 0.3f, 0.05f}};
+	const int blocks = 80;
+	Stereo in = tones (music, blocks * kBlock, rate);
+	Stereo out = in;
+	VocalRemover remover;
+	remover.configure (rate);
+	const float schedule[] = {0.0f, 1.0f, 0.0f, 0.5f, 0.2f, 1.0f, 0.0f, 0.7f};
+	for (int b = 0; b < blocks; ++b)
+		remover.process (out.left.data () + b * kBlock, out.right.data () + b * kBlock, kBlock,
+		                 schedule[b / 10]);
+	for (const auto& [input, output] : {std::pair (&in.left, &out.left), std::pair (&in.right, &out.right)})
+		EXPECT_LT (largestStep (*output), 1.2f * largestStep (*input));
+}
+
+TEST (VocalRemover, FullScaleNeverLeavesUnitRangeNorPlateaus)
+{
+	// Harmonics in phase make a full-scale wave whose allpass-shifted copy peaks above 1; a
+	// hard clip would hold runs of samples at exactly +-1.
+	for (float strength : {0.01f, 0.3f, 0.7f, 1.0f})
+	{
+		std::vector<Tone> wave;
+		for (int h = 1; h <= 8; ++h)
+			wave.push_back ({220.0 * h, 0.25f / h, (h % 2 ? 0.25f : -0.25f) / h});
+		Stereo s = tones (wave, 48000, 48000.0);
+		float peak = 0.0f;
+		for (std::size_t i = 0; i < s.left.size (); ++i)
+			peak = std::max ({peak, std::fabs (s.left[i]), std::fabs (s.right[i])});
+		for (std::size_t i = 0; i < s.left.size (); ++i)
+		{
+			s.left[i] /= peak;
+			s.right[i] /= peak;
+		}
+		VocalRemover remover;
+		remover.configure (48000.0);
+		run (remover, s, strength);
+		int atLimit = 0;
+		for (std::size_t i = 0; i < s.left.size (); ++i)
+		{
+			ASSERT_LE (std::fabs (s.left[i]), 1.0f) << strength;
+			ASSERT_LE (std::fabs (s.right[i]), 1.0f) << strength;
+			atLimit += std::fabs (s.left[i]) == 1.0f || std::fabs (s.right[i]) == 1.0f;
+		}
+		EXPECT_EQ (0, atLimit) << strength;
+	}
+}
+
+TEST (VocalRemover, RecoversFromSamplesOutsideTheFloatRange)
+{
+	const double rate = 44100.0;
+	const std::vector<Tone> voice = {{1000.0, 0.5f, 0.5f}};
+	Stereo s = tones (voice, static_cast<int> (rate), rate);
+	const Stereo in = s;
+	s.left[100] = std::numeric_limits<float>::quiet_NaN ();
+	s.right[200] = 3e38f;
+	s.left[201] = -3e38f;
+	VocalRemover remover;
+	remover.configure (rate);
+	run (remover, s, 1.0f);
+	for (std::size_t i = 0; i < s.left.size (); ++i)
+	{
+		ASSERT_TRUE (std::isfinite (s.left[i]) && std::fabs (s.left[i]) <= 1.0f) << i;
+		ASSERT_TRUE (std::isfinite (s.right[i]) && std::fabs (s.right[i]) <= 1.0f) << i;
+	}
+	EXPECT_LT (changeAt (in, s, 1000.0, rate), -25.0);
 }
 
 } // namespace

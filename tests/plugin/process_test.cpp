@@ -3,6 +3,7 @@
 #include "plugin/parameters.h"
 #include "plugin/sharedstatus.h"
 #include "testhost.h"
+#include "../dsp/stereosignal.h"
 
 #include <gtest/gtest.h>
 
@@ -135,15 +136,18 @@ TEST_F (ProcessCallback, BlockLongerThanAnnouncedIsRefusedOnlyWhenTransposing)
 
 TEST_F (ProcessCallback, TransposerIsNotFedWhilePitchIsZero)
 {
-	// A separate transposer fed only the transposed blocks must give the same output as
-	// the processor, whose Pitch goes +2 -> 0 -> +2.
+	// A separate transposer fed only the blocks the processor transposes must give the same
+	// output as the processor, whose Pitch goes +2 -> 0 -> +2. Going to 0 the transposer fades
+	// out over 10 ms (441 samples: blocks 10 and 11 still feed it), then the input passes as it is.
+	// Coming back it resumes from the history it held, fed for two of its blocks (3528 samples)
+	// while the input is still heard, then fades in: from block 36 on it is heard alone.
 	PitchTransposer reference;
 	reference.configure (2, 1764, 661);
 	reference.setTransposeFactor (static_cast<float> (std::pow (2.0, 2 * 0.083333336f)));
 	auto up = makeChanges ({{kParamPitch, {0.7}}});
 	auto zero = makeChanges ({{kParamPitch, {0.5}}});
 	Bus in (2, 256), out (2, 256), expected (2, 256);
-	for (int block = 0; block < 30; ++block)
+	for (int block = 0; block < 46; ++block)
 	{
 		fillSine (in, 300.0 + 7 * block, 0.4f, 256 * block);
 		IParameterChanges* changes = block == 0    ? up.get ()
@@ -151,15 +155,129 @@ TEST_F (ProcessCallback, TransposerIsNotFedWhilePitchIsZero)
 		                             : block == 20 ? up.get ()
 		                                           : nullptr;
 		ASSERT_EQ (kResultOk, runBlock (*p.processor, in, out, 256, changes));
-		if (block >= 10 && block < 20)
+		const bool fed = block < 12 || block >= 20;
+		if (fed)
+		{
+			const float* sources[2] = {in.pointers[0], in.pointers[1]};
+			reference.processBlock (sources, 256, expected.pointers.data (), 256);
+		}
+		if (block < 10 || block >= 36)
+		{
+			EXPECT_EQ (expected.channels, out.channels) << block;
+		}
+		else if (block >= 12 && block < 33)
 		{
 			EXPECT_EQ (in.channels, out.channels) << block;
-			continue;
 		}
-		const float* sources[2] = {in.pointers[0], in.pointers[1]};
-		reference.processBlock (sources, 256, expected.pointers.data (), 256);
-		EXPECT_EQ (expected.channels, out.channels) << block;
 	}
+}
+
+TEST_F (ProcessCallback, MuteStrengthLowersTheCentreAndKeepsSideAndBass)
+{
+	// Through process (), before and after transposition: a centred voice, an instrument panned
+	// hard left and a centred bass, each measured at its (transposed) frequency with Mute
+	// Strength 1 against the same run with Mute Strength 0.
+	struct Part
+	{
+		const char* name;
+		double hz;
+		float left, right;
+		double lowest, highest; // allowed change in dB
+	};
+	const Part parts[] = {{"voice", 600.0, 0.25f, 0.25f, -200.0, -20.0},
+	                      {"panned", 1500.0, 0.25f, 0.0f, -2.0, 2.0},
+	                      {"bass", 60.0, 0.25f, 0.25f, -1.0, 1.0}};
+	for (int semitones : {0, 2})
+	{
+		std::vector<std::vector<float>> runs[2]; // [mute] -> channels
+		for (int mute = 0; mute < 2; ++mute)
+		{
+			test::ProcessorUnderTest fresh {44100.0, 512};
+			ASSERT_EQ (kResultOk, fresh->setActive (true));
+			auto changes = makeChanges (
+			    {{kParamPitch, {pitchFromSemitones (semitones)}}, {kParamMuteStrength, {1.0 * mute}}});
+			runs[mute].assign (2, {});
+			Bus in (2, 512), out (2, 512);
+			for (int block = 0; block < 172; ++block)
+			{
+				for (int c = 0; c < 2; ++c)
+					for (int j = 0; j < 512; ++j)
+					{
+						float v = 0.0f;
+						for (const Part& part : parts)
+							v += (c == 0 ? part.left : part.right) *
+							     static_cast<float> (
+							         std::sin (2 * kPi * part.hz * (512 * block + j) / 44100.0));
+						in.channels[c][j] = v;
+					}
+				ASSERT_EQ (kResultOk,
+				           runBlock (*fresh.processor, in, out, 512, block == 0 ? changes.get () : nullptr));
+				for (int c = 0; c < 2; ++c)
+					runs[mute][c].insert (runs[mute][c].end (), out.channels[c].begin (),
+					                      out.channels[c].end ());
+			}
+		}
+		const double factor = std::pow (2.0, semitones / 12.0);
+		for (const Part& part : parts)
+		{
+			double level[2];
+			for (int mute = 0; mute < 2; ++mute)
+				level[mute] =
+				    std::hypot (stereosignal::amplitudeAt (runs[mute][0], 44100, part.hz * factor, 44100.0),
+				                stereosignal::amplitudeAt (runs[mute][1], 44100, part.hz * factor, 44100.0));
+			const double change = stereosignal::decibels (level[1], level[0]);
+			EXPECT_GE (change, part.lowest) << part.name << " at " << semitones << " semitones";
+			EXPECT_LE (change, part.highest) << part.name << " at " << semitones << " semitones";
+		}
+	}
+}
+
+TEST_F (ProcessCallback, SwitchingPitchAndMovingStrengthNeverClick)
+{
+	// Pitch between 0 and a transposition and Mute Strength in jumps, as a singer turns the dial
+	// and the slider: the output's largest step between samples stays near the music's own. A hard
+	// switch between the dry music and the transposer's 40 ms later output jumps by up to the
+	// music's amplitude (about 0.6 here against steps of 0.07).
+	struct Move
+	{
+		int block;
+		int semitones;
+		double mute;
+	};
+	const Move moves[] = {{0, 0, 0.0},    {20, 0, 1.0},  {40, 2, 1.0},  {80, 0, 1.0},  {120, -3, 0.4},
+	                      {160, -3, 0.0}, {180, 0, 0.0}, {200, 4, 0.7}, {215, 0, 0.7}, {230, 0, 0.0}};
+	Bus in (2, 256), out (2, 256);
+	float inputStep = 0.0f, outputStep = 0.0f;
+	float last[2] = {0.0f, 0.0f}, lastIn[2] = {0.0f, 0.0f};
+	for (int block = 0; block < 260; ++block)
+	{
+		std::unique_ptr<ParameterChanges> changes;
+		for (const Move& m : moves)
+			if (m.block == block)
+				changes = makeChanges (
+				    {{kParamPitch, {pitchFromSemitones (m.semitones)}}, {kParamMuteStrength, {m.mute}}});
+		for (int c = 0; c < 2; ++c)
+			for (int j = 0; j < 256; ++j)
+			{
+				const double t = (256.0 * block + j) / 44100.0;
+				in.channels[c][j] = static_cast<float> (
+				    0.2 * std::sin (2 * kPi * 82.0 * t) + 0.2 * std::sin (2 * kPi * 440.0 * t) +
+				    (c == 0 ? 0.2 : 0.05) * std::sin (2 * kPi * 990.0 * t + 1.0));
+			}
+		ASSERT_EQ (kResultOk, runBlock (*p.processor, in, out, 256, changes.get ()));
+		for (int c = 0; c < 2; ++c)
+			for (int j = 0; j < 256; ++j)
+			{
+				if (block > 0 || j > 0)
+				{
+					inputStep = std::max (inputStep, std::fabs (in.channels[c][j] - lastIn[c]));
+					outputStep = std::max (outputStep, std::fabs (out.channels[c][j] - last[c]));
+				}
+				lastIn[c] = in.channels[c][j];
+				last[c] = out.channels[c][j];
+			}
+	}
+	EXPECT_LT (outputStep, 1.5f * inputStep);
 }
 
 TEST_F (ProcessCallback, BandAnalysisEvery512SamplesAcrossBlocks)

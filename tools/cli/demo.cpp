@@ -3,6 +3,7 @@
 #include "keydetect/keymodel.h"
 #include "tools/cli/analyze.h"
 #include "tools/cli/processing.h"
+#include "tools/cli/stemsplit.h"
 #include "tools/host/demomusic.h"
 
 #include <cmath>
@@ -30,6 +31,32 @@ double decibels (double after, double before)
 	return 10.0 * std::log10 ((after + 1e-20) / (before + 1e-20));
 }
 
+Stereo planar (const std::vector<float>& interleaved)
+{
+	Stereo s;
+	for (size_t i = 0; i + 1 < interleaved.size (); i += 2)
+	{
+		s.left.push_back (interleaved[i]);
+		s.right.push_back (interleaved[i + 1]);
+	}
+	return s;
+}
+
+// The output split by least squares per frequency bin into the lead's part, the rest of the
+// music's part and a residual (stemsplit.h).
+void printStemFigures (const DemoClip& clip, const Audio& out)
+{
+	std::vector<float> backing = clip.interleaved;
+	for (size_t i = 0; i < backing.size (); ++i)
+		backing[i] -= clip.lead[i];
+	const SplitEnergies e = splitByStems (planar (out.interleaved), planar (clip.lead), planar (backing));
+	const double lead = decibels (e.leadOut, e.leadIn);
+	const double accompaniment = decibels (e.backingOut, e.backingIn);
+	std::printf (
+	    "  centred lead %+.1f dB, accompaniment %+.1f dB (%.1f dB apart), residual %+.1f dB of the mix\n",
+	    lead, accompaniment, accompaniment - lead, decibels (e.residual, e.leadIn + e.backingIn));
+}
+
 bool runPass (const DemoClip& clip, const Audio& audio, const ProcessOptions& options, const char* title)
 {
 	Audio out;
@@ -48,6 +75,8 @@ bool runPass (const DemoClip& clip, const Audio& audio, const ProcessOptions& op
 	std::printf ("  centre energy %+.1f dB, side energy %+.1f dB\n",
 	             decibels (energy (out, false), energy (audio, false)),
 	             decibels (energy (out, true), energy (audio, true)));
+	if (options.pitch == 0 && options.mute > 0.0)
+		printStemFigures (clip, out);
 	return true;
 }
 
@@ -75,6 +104,7 @@ int runDemo ()
 	std::printf ("cadora demo: %.0f s of stereo music at %d Hz in %s, %d BPM, synthesised in memory\n",
 	             clip.seconds, clip.sampleRate, clip.keyName, clip.tempoBpm);
 	const bool ok = runPass (clip, audio, {0, 0.0, 512}, "pass-through (Pitch 0, Mute Strength 0):") &&
+	                runPass (clip, audio, {0, 0.5, 512}, "centre removal (Mute Strength 0.5):") &&
 	                runPass (clip, audio, {0, 1.0, 512}, "centre removal (Mute Strength 1.0):") &&
 	                runPass (clip, audio, {2, 0.0, 512}, "transposed up 2 semitones:");
 	if (ok)

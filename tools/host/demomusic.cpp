@@ -57,6 +57,8 @@ void addBeat (DemoClip& audio, size_t first, size_t length, int melodyNote)
 		const double kick =
 		    0.35 * std::sin (2 * kPi * (50 + 80 * std::exp (-30 * t)) * t) * std::exp (-12 * t);
 		addSample (audio, first + j, lead + kick, lead + kick);
+		audio.lead[2 * (first + j)] += static_cast<float> (lead);
+		audio.lead[2 * (first + j) + 1] += static_cast<float> (lead);
 	}
 }
 
@@ -64,10 +66,11 @@ void addBeat (DemoClip& audio, size_t first, size_t length, int melodyNote)
 
 DemoClip makeDemoClip (double seconds)
 {
-	DemoClip clip {kRate, {}, "G 大调", 20, 120, seconds};
+	DemoClip clip {kRate, {}, "G 大调", 20, 120, seconds, {}};
 	DemoClip& audio = clip;
 	const auto frames = static_cast<size_t> (seconds * kRate);
 	audio.interleaved.assign (2 * frames, 0.0f);
+	audio.lead.assign (2 * frames, 0.0f);
 	const auto beat = static_cast<size_t> (kBeat * kRate);
 	for (size_t b = 0; b * beat < frames; ++b)
 	{

@@ -1,5 +1,6 @@
 // A short stereo clip in a known key and tempo, synthesised in memory: pad chords left
-// and right, bass, a centred lead melody and a kick drum. Used by the demo and the tests.
+// and right, bass, a centred lead melody and a kick drum, with the lead also on its own.
+// Used by the demo and the tests.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@ struct DemoClip
 	int keyIndex;                   // its key index (0 = A major, ...)
 	int tempoBpm;
 	double seconds;
+	std::vector<float> lead; // the centred lead melody alone, stereo like `interleaved`
 	size_t frames () const { return interleaved.size () / 2; }
 };
 
