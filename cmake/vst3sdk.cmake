@@ -52,9 +52,14 @@ function(cadora_mark_system_targets dir)
   endforeach()
 endfunction()
 cadora_mark_system_targets("${CADORA_SDK_DIR}")
-# A unity batch is linked as one object: the module initialisers' defaults would come
-# along with the plug-in factory and clash with a module's own (the test fixture's).
-set_source_files_properties("${CADORA_SDK_DIR}/public.sdk/source/main/moduleinit.cpp"
+# A unity batch is linked as one object, so a file must stay out of the batches when
+# another definition of its symbols may be linked beside it: the module initialisers'
+# defaults (a module may define its own, as the test fixture does), and the two files
+# that both the sdk and sdk_hosting libraries compile.
+set_source_files_properties(
+  "${CADORA_SDK_DIR}/public.sdk/source/main/moduleinit.cpp"
+  "${CADORA_SDK_DIR}/public.sdk/source/vst/utility/stringconvert.cpp"
+  "${CADORA_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp"
   DIRECTORY "${CADORA_SDK_DIR}/public.sdk" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 # VSTGUI's own CMake adds full debug information on Linux, which the stripped bundle
 # drops again: about a tenth of its compile time. The sanitizer builds keep their line
