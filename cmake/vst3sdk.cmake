@@ -54,10 +54,12 @@ endfunction()
 cadora_mark_system_targets("${CADORA_SDK_DIR}")
 # A unity batch is linked as one object, so a file must stay out of the batches when
 # another definition of its symbols may be linked beside it: the module initialisers'
-# defaults (a module may define its own, as the test fixture does), and the two files
-# that both the sdk and sdk_hosting libraries compile.
+# defaults (a module may define its own, as the test fixture does), the two files that
+# both the sdk and sdk_hosting libraries compile, and the file reader, which on Windows
+# needs the string converter of a library linked before it.
 set_source_files_properties(
   "${CADORA_SDK_DIR}/public.sdk/source/main/moduleinit.cpp"
+  "${CADORA_SDK_DIR}/public.sdk/source/common/readfile.cpp"
   "${CADORA_SDK_DIR}/public.sdk/source/vst/utility/stringconvert.cpp"
   "${CADORA_SDK_DIR}/public.sdk/source/vst/vstinitiids.cpp"
   DIRECTORY "${CADORA_SDK_DIR}/public.sdk" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
