@@ -47,12 +47,6 @@ std::size_t nearestBin (float x, std::size_t bands)
 
 } // namespace
 
-SpectralTransposition::SpectralTransposition ()
-{
-	std::random_device device;
-	random.seed (device ());
-}
-
 void SpectralTransposition::configure (int channelCount, std::size_t size, std::size_t hop,
                                        const std::vector<float>& window, std::size_t origin)
 {
@@ -210,10 +204,7 @@ void SpectralTransposition::findPeaks (const FrameSettings& frame)
 			continue;
 		const float inputBin = peakPosition (k, frame.newSpectrum);
 		const float f = (inputBin + 0.5f) / n;
-		const float mapped = f <= frame.tonalityLimit
-		                         ? f * frame.transposeFactor
-		                         : f + (frame.transposeFactor - 1.0f) * frame.tonalityLimit;
-		peakList.push_back ({inputBin, mapped * n - 0.5f, transient[k] == 0});
+		peakList.push_back ({inputBin, f * frame.transposeFactor * n - 0.5f, transient[k] == 0});
 	}
 }
 

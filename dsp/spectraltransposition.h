@@ -55,14 +55,13 @@ struct FrameSettings
 	bool mapActive;
 	float timeFactor;
 	float transposeFactor;
-	float tonalityLimit;
 };
 
 class SpectralTransposition
 {
 public:
-	// Seeds the random source from the system's non-deterministic device.
-	SpectralTransposition ();
+	// The random source starts from a fixed seed until seedRandom is called.
+	void seedRandom (uint32_t seed) { random.seed (seed); }
 
 	// Sizes the state for `channels` x fftSize/2 bins and zeroes the band states; `window` is the
 	// analysis window (time origin at `origin`), whose sidelobes are not taken for peaks.
