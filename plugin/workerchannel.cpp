@@ -1,7 +1,5 @@
 #include "plugin/workerchannel.h"
 
-#include <chrono>
-
 namespace cadora {
 
 void WorkerChannel::open (size_t ringLength, int32_t sampleRate, double hardness)
@@ -30,30 +28,6 @@ bool WorkerChannel::takeHardness (double& hardness)
 		return false;
 	hardness = pendingHardness.load (std::memory_order_relaxed);
 	return true;
-}
-
-void WorkerChannel::start ()
-{
-	std::lock_guard<std::mutex> guard (waitLock);
-	runFlag.store (true, std::memory_order_release);
-}
-
-// Stored under the lock, so that the worker cannot miss the wake-up between testing the
-// flag and starting to wait.
-void WorkerChannel::stop ()
-{
-	{
-		std::lock_guard<std::mutex> guard (waitLock);
-		runFlag.store (false, std::memory_order_release);
-	}
-	wake.notify_all ();
-}
-
-bool WorkerChannel::waitFor (int64_t ns)
-{
-	std::unique_lock<std::mutex> lock (waitLock);
-	wake.wait_for (lock, std::chrono::nanoseconds (ns), [this] { return !running (); });
-	return running ();
 }
 
 } // namespace cadora
