@@ -241,11 +241,13 @@ TEST_P (RenderTest, ChineseTextDrawsGlyphsNotBoxes)
 	};
 	// "一" is one horizontal stroke: a font without it draws a tall box instead.
 	source->setSong ("一");
+	view->refreshTick (); // the card shows the song the last tick took
 	render ();
 	const Ink one = ink (titleArea, textInk);
 	EXPECT_GT (one.width, 8);
 	EXPECT_LT (one.height, 4) << "a flat stroke, not a missing-glyph box";
 	source->setSong ("暂无歌曲名称");
+	view->refreshTick ();
 	render ();
 	const Ink title = ink (titleArea, textInk);
 	EXPECT_GT (title.width, 70) << "six characters";
