@@ -31,7 +31,8 @@ void LobeExchange::configure (std::size_t channelCount, std::size_t fftSize, con
 }
 
 // What the read at fractional input bin x holds of a partial of unit amplitude, given its lobe.
-ComplexF LobeExchange::lobeRead (const FractionalRead& reader, float x, const WindowLobe::AtBins& partial) const
+ComplexF LobeExchange::lobeRead (const FractionalRead& reader, float x,
+                                 const WindowLobe::AtBins& partial) const
 {
 	const BinRead r = resolveRead (reader, x, static_cast<std::ptrdiff_t> (bands));
 	return r.silent ? kZero : tapsOver (partial, r.first, r.taps);
@@ -55,7 +56,8 @@ ComplexF LobeExchange::tapsOver (const WindowLobe::AtBins& partial, std::ptrdiff
 // Amplitude of every steady partial by least squares over the bins nearest it, less what its
 // neighbours put there; and how the output at its own bin is turned against the input read there.
 bool LobeExchange::estimatePartials (const BandState* states, const BandPrediction* predictions,
-                                     const std::vector<SpectralPeak>& peaks, const std::vector<uint32_t>& region)
+                                     const std::vector<SpectralPeak>& peaks,
+                                     const std::vector<uint32_t>& region)
 {
 	bool any = false;
 	const std::size_t count = peaks.size ();
@@ -122,8 +124,8 @@ void LobeExchange::refineAmplitudes (const BandState* states, const std::vector<
 // flat stretch the two cancel; across a glide they restore the lobe the glide's reads and energy
 // weights bend.
 void LobeExchange::run (const BandState* states, const BandPrediction* predictions,
-                        const std::vector<SpectralPeak>& peaks, const BinMap& map, const FractionalRead& reader,
-                        bool mapActive)
+                        const std::vector<SpectralPeak>& peaks, const BinMap& map,
+                        const FractionalRead& reader, bool mapActive)
 {
 	for (std::size_t i = 0; i < heardSpectrum.size (); ++i)
 		heardSpectrum[i] = states[i].output;

@@ -27,14 +27,15 @@ public:
 	void configure (std::size_t channels, std::size_t fftSize, const std::vector<float>& window,
 	                std::size_t origin);
 	// This frame's heard spectrum from the band states' outputs and the predictions.
-	void run (const BandState* states, const BandPrediction* predictions, const std::vector<SpectralPeak>& peaks,
-	          const BinMap& map, const FractionalRead& reader, bool mapActive);
+	void run (const BandState* states, const BandPrediction* predictions,
+	          const std::vector<SpectralPeak>& peaks, const BinMap& map, const FractionalRead& reader,
+	          bool mapActive);
 
 	const ComplexF* heard (std::size_t channel) const { return heardSpectrum.data () + channel * bands; }
 
 private:
-	void placeLobe (const BandState* states, const BandPrediction* predictions, std::size_t count, std::size_t i,
-	                std::size_t b, ComplexF moved, ComplexF held);
+	void placeLobe (const BandState* states, const BandPrediction* predictions, std::size_t count,
+	                std::size_t i, std::size_t b, ComplexF moved, ComplexF held);
 	bool estimatePartials (const BandState* states, const BandPrediction* predictions,
 	                       const std::vector<SpectralPeak>& peaks, const std::vector<uint32_t>& region);
 	void refineAmplitudes (const BandState* states, const std::vector<SpectralPeak>& peaks, std::size_t c);

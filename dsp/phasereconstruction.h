@@ -32,7 +32,10 @@ public:
 	void run (BandState* states, const BinMap& map, const std::vector<uint8_t>& transients,
 	          const FractionalRead& reader, const FrameSettings& frame);
 
-	const BandPrediction* predictions (std::size_t channel) const { return prediction.data () + channel * bands; }
+	const BandPrediction* predictions (std::size_t channel) const
+	{
+		return prediction.data () + channel * bands;
+	}
 
 private:
 	// Reads of a channel's input below an output bin's mapped position x, at x - d and x - L d.

@@ -21,7 +21,8 @@ FARPROC kernelFunction (const char* name)
 
 void nameThisThread (const std::string& name)
 {
-	auto set = reinterpret_cast<SetDescription> (reinterpret_cast<void*> (kernelFunction ("SetThreadDescription")));
+	auto set =
+	    reinterpret_cast<SetDescription> (reinterpret_cast<void*> (kernelFunction ("SetThreadDescription")));
 	if (!set)
 		return;
 	const std::string cut = name.substr (0, 15);
@@ -31,7 +32,8 @@ void nameThisThread (const std::string& name)
 
 std::string thisThreadName ()
 {
-	auto get = reinterpret_cast<GetDescription> (reinterpret_cast<void*> (kernelFunction ("GetThreadDescription")));
+	auto get =
+	    reinterpret_cast<GetDescription> (reinterpret_cast<void*> (kernelFunction ("GetThreadDescription")));
 	PWSTR text = nullptr;
 	if (!get || FAILED (get (GetCurrentThread (), &text)) || !text)
 		return {};

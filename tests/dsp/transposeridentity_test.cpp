@@ -48,8 +48,8 @@ uint64_t transposedFingerprint (const DemoClip& music, int semitones)
 	PitchTransposer t;
 	t.configure (2, static_cast<int> (kRate * 0.04f), static_cast<int> (kRate * 0.015f));
 	t.seedRandom (kSeed);
-	t.setTransposeFactor (
-	    static_cast<float> (std::pow (2.0, static_cast<double> (static_cast<float> (semitones) * 0.083333336f))));
+	t.setTransposeFactor (static_cast<float> (
+	    std::pow (2.0, static_cast<double> (static_cast<float> (semitones) * 0.083333336f))));
 	const size_t n = music.frames ();
 	std::vector<float> inL (n), inR (n), outL (n), outR (n);
 	for (size_t i = 0; i < n; ++i)

@@ -36,8 +36,11 @@ TEST (PeriodicThread, WithoutAWakeUpTheWaitLastsItsPeriod)
 	PeriodicThread thread;
 	std::atomic<int> steps {0};
 	std::atomic<int64_t> firstNs {0}, secondNs {0};
-	auto now = [] { return Clock::now ().time_since_epoch ().count (); };
-	ASSERT_TRUE (thread.start (30'000'000, {{}, [&] {
+	auto now = [] {
+		return Clock::now ().time_since_epoch ().count ();
+	};
+	ASSERT_TRUE (thread.start (30'000'000, {{},
+	                                        [&] {
 		                                        (++steps == 1 ? firstNs : secondNs) = now ();
 		                                        return steps < 2;
 	                                        },
@@ -56,7 +59,8 @@ TEST (PeriodicThread, AWakeUpDuringAStepEndsTheNextWait)
 	PeriodicThread thread;
 	std::atomic<int> steps {0};
 	std::atomic<bool> woken {false};
-	ASSERT_TRUE (thread.start (kMinuteNs, {{}, [&] {
+	ASSERT_TRUE (thread.start (kMinuteNs, {{},
+	                                       [&] {
 		                                       if (++steps == 1)
 		                                       {
 			                                       thread.wake ();
@@ -77,8 +81,12 @@ TEST (PeriodicThread, WokenAtStartRunsTwoStepsBackToBackThenEntersAndLeavesOnce)
 {
 	PeriodicThread thread;
 	std::atomic<int> steps {0}, entered {0}, left {0};
-	ASSERT_TRUE (
-	    thread.start (kMinuteNs, {[&] { ++entered; }, [&] { return ++steps, true; }, [&] { ++left; }}, true));
+	ASSERT_TRUE (thread.start (kMinuteNs,
+	                           {[&] { ++entered; }, [&] { return ++steps, true; },
+	                            [&] {
+		                            ++left;
+	                            }},
+	                           true));
 	const auto deadline = Clock::now () + std::chrono::seconds (10);
 	while (steps.load () < 2 && Clock::now () < deadline)
 		std::this_thread::sleep_for (std::chrono::milliseconds (1));

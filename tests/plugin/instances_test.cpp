@@ -212,6 +212,7 @@ struct Window
 	}
 };
 
+#if !defined(_WIN32)
 // Distance between what a window draws and a board's levels as the bars show them.
 double barsDistance (const Window& window, const StatusBoard& board)
 {
@@ -223,6 +224,8 @@ double barsDistance (const Window& window, const StatusBoard& board)
 	}
 	return sum / kDisplayBands;
 }
+
+#endif
 
 struct Figures
 {
@@ -326,8 +329,9 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 	// Only the linked instance's key reached the auto-tune (read with the workers stopped).
 	a->stop ();
 	b->stop ();
-	const int32_t written = keyIndexFromRoot (
-	    static_cast<int32_t> (std::lround (vocal->getParamNormalized (2) * 11)), vocal->getParamNormalized (1) > 0);
+	const int32_t written =
+	    keyIndexFromRoot (static_cast<int32_t> (std::lround (vocal->getParamNormalized (2) * 11)),
+	                      vocal->getParamNormalized (1) > 0);
 	EXPECT_EQ (linked.board ().detectedKey.load (), written);
 	test::FixtureModule::destroyController (vocal);
 }

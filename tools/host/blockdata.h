@@ -32,13 +32,14 @@ public:
 	BlockData& operator= (const BlockData&) = delete;
 
 	Steinberg::Vst::ProcessData& operator* () { return data; }
-	Steinberg::Vst::ProcessData* operator-> () { return &data; }
+	Steinberg::Vst::ProcessData* operator->() { return &data; }
 
 	Steinberg::Vst::AudioBusBuffers input {};
 	Steinberg::Vst::AudioBusBuffers output {};
 
 private:
-	BlockData (Steinberg::int32 channels, Steinberg::int32 numSamples, Steinberg::Vst::IParameterChanges* changes)
+	BlockData (Steinberg::int32 channels, Steinberg::int32 numSamples,
+	           Steinberg::Vst::IParameterChanges* changes)
 	{
 		input.numChannels = channels;
 		output.numChannels = channels;
