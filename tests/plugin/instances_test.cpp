@@ -46,6 +46,21 @@ constexpr int kBlock = 512;
 constexpr int32_t kGMajor = 20;
 constexpr int32_t kEbMinor = 13;
 
+// Under ThreadSanitizer the auto-tune search, which reads every writable region of the
+// process, would read its shadow memory too (terabytes; tests/sanitizer-exclusions): that
+// run goes without the auto-tune, and both instances stay unlinked.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kWithAutoTune = false;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kWithAutoTune = false;
+#else
+constexpr bool kWithAutoTune = true;
+#endif
+#else
+constexpr bool kWithAutoTune = true;
+#endif
+
 template <typename Interface>
 IPtr<Interface> create (const FUID& cid)
 {
@@ -248,9 +263,14 @@ struct Figures
 
 TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 {
-	test::FixtureModule autotune;
-	ASSERT_TRUE (autotune.loaded ());
-	IEditController* vocal = autotune.createController ();
+	std::unique_ptr<test::FixtureModule> autotune;
+	IEditController* vocal = nullptr;
+	if (kWithAutoTune)
+	{
+		autotune = std::make_unique<test::FixtureModule> ();
+		ASSERT_TRUE (autotune->loaded ());
+		vocal = autotune->createController ();
+	}
 	IPtr<HostApplication> host = owned (new HostApplication);
 
 	Music gMajor = gMajorMusic (), ebMinor = ebMinorMusic ();
@@ -268,7 +288,7 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 	auto settled = [&] {
 		return a->board ().detectedKey.load () == kGMajor && b->board ().detectedKey.load () == kEbMinor &&
 		       a->board ().tempoBpm.load () > 0 && b->board ().tempoBpm.load () > 0 &&
-		       (a->board ().linkConnected.load () || b->board ().linkConnected.load ());
+		       (!kWithAutoTune || a->board ().linkConnected.load () || b->board ().linkConnected.load ());
 	};
 	while (!settled () && Clock::now () < deadline)
 	{
@@ -288,7 +308,10 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 	Instance& unlinked = &linked == a.get () ? *b : *a;
 	EXPECT_FALSE (unlinked.board ().linkConnected.load ()) << "one auto-tune, driven by one instance";
 	EXPECT_EQ (-1, unlinked.board ().linkedKey.load ()) << "never read back from the other's auto-tune";
-	EXPECT_EQ (linked.board ().detectedKey.load (), linked.board ().linkedKey.load ());
+	if (kWithAutoTune)
+	{
+		EXPECT_EQ (linked.board ().detectedKey.load (), linked.board ().linkedKey.load ());
+	}
 
 	// A third instance made, activated, fed and destroyed: the two keep their figures.
 	const Figures aBefore = Figures::of (a->board ()), bBefore = Figures::of (b->board ());
@@ -299,7 +322,8 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 		for (int i = 0; i < 200; ++i)
 			third.play (loud);
 		std::this_thread::sleep_for (std::chrono::milliseconds (300));
-		EXPECT_FALSE (third.board ().linkConnected.load ()) << "the auto-tune stays with the first";
+		EXPECT_FALSE (third.board ().linkConnected.load ())
+		    << "the auto-tune stays with the one that linked it";
 	}
 	for (const auto& [board, before] : {std::pair<const StatusBoard*, Figures> {&a->board (), aBefore},
 	                                    std::pair<const StatusBoard*, Figures> {&b->board (), bBefore}})
@@ -329,6 +353,8 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 	// Only the linked instance's key reached the auto-tune (read with the workers stopped).
 	a->stop ();
 	b->stop ();
+	if (!kWithAutoTune)
+		return;
 	const int32_t written =
 	    keyIndexFromRoot (static_cast<int32_t> (std::lround (vocal->getParamNormalized (2) * 11)),
 	                      vocal->getParamNormalized (1) > 0);
