@@ -3,6 +3,10 @@
 namespace cadora {
 namespace {
 
+// The one-pole low-pass that splits off the low band: y += a (x - y) puts its -3 dB point at
+// -ln (1 - a) fs / 2 pi, so a = 0.0214 keeps bass and kick below about 150 Hz (152 Hz at
+// 44.1 kHz, 165 Hz at 48 kHz) out of the vocal removal, under the voice's fundamentals. It
+// is the same at every sample rate, so that a session sounds as it did.
 constexpr float kLowPassCoefficient = 0.0214f;
 constexpr float kMidFactor = 0.5f;
 constexpr float kSideBase = 1.25f;

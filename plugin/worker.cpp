@@ -70,6 +70,8 @@ void Worker::runSteps (WorkerChannel& channel)
 	if (found.key)
 		currentKey = *found.key;
 	board.publish (found);
+	if (redetect)
+		channel.redetectAnswered ();
 }
 
 bool Worker::runCycle (WorkerChannel& channel)
@@ -82,6 +84,7 @@ bool Worker::runCycle (WorkerChannel& channel)
 	catch (...)
 	{
 		forgetKeyAndTempo ();
+		channel.redetectAnswered (); // no key and no tempo are what a fresh start shows, too
 		return false;
 	}
 }

@@ -14,20 +14,40 @@ void WorkerChannel::close ()
 	ring.release ();
 }
 
-// The flag is raised after the value is stored (release), and the worker lowers it before
-// it loads the value (acquire): a worker that sees the flag sees this value or a newer one.
+// The count goes up after the value is stored (release), and the worker reads the count
+// (acquire) before it loads the value: a worker that sees the offer sees this value or a
+// newer one. Two offers between cycles are taken as one, with the newer value.
 void WorkerChannel::offerHardness (double hardness)
 {
 	pendingHardness.store (hardness, std::memory_order_relaxed);
-	hardnessOffered.store (true, std::memory_order_release);
+	hardnessOffers.fetch_add (1, std::memory_order_release);
 }
 
 bool WorkerChannel::takeHardness (double& hardness)
 {
-	if (!hardnessOffered.exchange (false, std::memory_order_acquire))
+	const uint32_t offers = hardnessOffers.load (std::memory_order_acquire);
+	if (offers == hardnessTaken)
 		return false;
+	hardnessTaken = offers;
 	hardness = pendingHardness.load (std::memory_order_relaxed);
 	return true;
+}
+
+bool WorkerChannel::takeRedetect ()
+{
+	const uint32_t asked = redetectsAsked.load (std::memory_order_acquire);
+	if (asked == redetectsTaken)
+		return false;
+	redetectsTaken = asked;
+	return true;
+}
+
+// Answered is read before the board (acquire): a reading that sees the request answered
+// sees what the worker published for it, or newer.
+bool WorkerChannel::redetectPending () const
+{
+	const uint32_t done = redetectsDone.load (std::memory_order_acquire);
+	return redetectsAsked.load (std::memory_order_acquire) != done;
 }
 
 } // namespace cadora

@@ -137,10 +137,12 @@ TEST (Worker, FailingCycleEndsTheWorkerWithoutKeyOrTempoAndAudioGoesOn)
 	board.tempoBpm.store (100);
 	// Only a broken feed could bring a NaN to the estimator: put one into the ring.
 	p->workerChannel ().ring.put (100, std::numeric_limits<float>::quiet_NaN ());
+	p->workerChannel ().requestRedetect (); // a new song, taken by the cycle that fails
 	p->runWorkerCycle ();
 	EXPECT_FALSE (p->workerIsRunning ());
 	EXPECT_EQ (-1, board.detectedKey.load ());
 	EXPECT_EQ (0, board.tempoBpm.load ());
+	EXPECT_FALSE (p->workerChannel ().redetectPending ()) << "answered by the failure's own reset";
 	board.detectedKey.store (7);
 	p->runWorkerCycle (); // ended: nothing runs any more
 	EXPECT_EQ (7, board.detectedKey.load ());

@@ -13,6 +13,7 @@
 #include "plugin/controller.h"
 #include "plugin/factory.h"
 #include "plugin/ids.h"
+#include "plugin/pluginsource.h"
 #include "plugin/processor.h"
 #include "plugin/vantoeditor.h"
 #include "tools/host/blockdata.h"
@@ -290,6 +291,11 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 		       a->board ().tempoBpm.load () > 0 && b->board ().tempoBpm.load () > 0 &&
 		       (!kWithAutoTune || a->board ().linkConnected.load () || b->board ().linkConnected.load ());
 	};
+	// Throughout the run each editor reads its own processor: never the other's key, and
+	// never both linked to the one auto-tune.
+	PluginDashboardSource aEditor ([&] { return a->vantoController ().instance (); }, nullptr);
+	PluginDashboardSource bEditor ([&] { return b->vantoController ().instance (); }, nullptr);
+	int readings = 0;
 	while (!settled () && Clock::now () < deadline)
 	{
 		for (int i = 0; i < 26; ++i) // 0.3 s of audio each
@@ -297,6 +303,11 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 			a->play (gMajor);
 			b->play (ebMinor);
 		}
+		const StatusReading aShows = aEditor.status (), bShows = bEditor.status ();
+		EXPECT_NE (kEbMinor, aShows.detectedKey) << "reading " << readings;
+		EXPECT_NE (kGMajor, bShows.detectedKey) << "reading " << readings;
+		EXPECT_FALSE (aShows.linkConnected && bShows.linkConnected) << "reading " << readings;
+		++readings;
 		std::this_thread::sleep_for (std::chrono::milliseconds (100));
 	}
 	ASSERT_TRUE (settled ()) << "keys " << a->board ().detectedKey.load () << " and "

@@ -1,5 +1,5 @@
 // The hand-over to the worker, on its own: Hardness reaches the worker once per offer, and
-// the editor's redetection request once per request. (The worker's wait is the periodic
+// the editor's redetection request once per run of requests, pending until answered. (The worker's wait is the periodic
 // thread's: tests/platform/periodicthread_test.cpp.)
 #include "plugin/workerchannel.h"
 
@@ -25,7 +25,10 @@ TEST (WorkerChannel, HardnessIsTakenOncePerOffer)
 	EXPECT_EQ (0.9, value);
 }
 
-TEST (WorkerChannel, RedetectionIsPendingUntilTakenOnce)
+// A request stays pending while the worker works on it, until it has published the fresh
+// start: the editor's reading shows no key of the song before in between. A request made
+// meanwhile is a new one.
+TEST (WorkerChannel, RedetectionIsPendingUntilAnsweredAndTakenOnce)
 {
 	WorkerChannel channel;
 	EXPECT_FALSE (channel.redetectPending ());
@@ -34,8 +37,20 @@ TEST (WorkerChannel, RedetectionIsPendingUntilTakenOnce)
 	channel.requestRedetect (); // two song changes between passes: one fresh start
 	EXPECT_TRUE (channel.redetectPending ());
 	EXPECT_TRUE (channel.takeRedetect ());
-	EXPECT_FALSE (channel.redetectPending ());
+	EXPECT_TRUE (channel.redetectPending ()) << "taken, not yet published";
 	EXPECT_FALSE (channel.takeRedetect ());
+	channel.redetectAnswered ();
+	EXPECT_FALSE (channel.redetectPending ());
+
+	EXPECT_FALSE (channel.takeRedetect ());
+	channel.requestRedetect ();
+	ASSERT_TRUE (channel.takeRedetect ());
+	channel.requestRedetect (); // a song change while the worker starts afresh
+	channel.redetectAnswered ();
+	EXPECT_TRUE (channel.redetectPending ()) << "the second song is still to come";
+	EXPECT_TRUE (channel.takeRedetect ());
+	channel.redetectAnswered ();
+	EXPECT_FALSE (channel.redetectPending ());
 }
 
 } // namespace
