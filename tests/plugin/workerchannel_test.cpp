@@ -1,6 +1,6 @@
 // The hand-over to the worker, on its own: Hardness reaches the worker once per offer, and
-// the editor's redetection request once per run of requests, pending until answered. (The worker's wait is the periodic
-// thread's: tests/platform/periodicthread_test.cpp.)
+// the editor's redetection request once per run of requests, pending until answered. (The worker's wait is
+// the periodic thread's: tests/platform/periodicthread_test.cpp.)
 #include "plugin/workerchannel.h"
 
 #include <gtest/gtest.h>
