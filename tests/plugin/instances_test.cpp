@@ -35,6 +35,25 @@
 #include <thread>
 #include <vector>
 
+// Built with ThreadSanitizer (GCC says so with a macro, clang with a feature).
+#if defined(__SANITIZE_THREAD__)
+#define CADORA_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define CADORA_THREAD_SANITIZER 1
+#endif
+#endif
+
+#if defined(CADORA_THREAD_SANITIZER)
+// The offscreen drawing's fonts come from pango, which starts fontconfig on a thread of its
+// own ("[pango] FcInit") and waits for it through GLib. Neither library is instrumented, so
+// ThreadSanitizer takes their hand-over for a race; nothing of ours is involved.
+extern "C" __attribute__ ((visibility ("default"))) const char* __tsan_default_suppressions ()
+{
+	return "race:libfontconfig.so\n";
+}
+#endif
+
 namespace cadora {
 namespace {
 
@@ -50,14 +69,8 @@ constexpr int32_t kEbMinor = 13;
 // Under ThreadSanitizer the auto-tune search, which reads every writable region of the
 // process, would read its shadow memory too (terabytes; tests/sanitizer-exclusions): that
 // run goes without the auto-tune, and both instances stay unlinked.
-#if defined(__SANITIZE_THREAD__)
+#if defined(CADORA_THREAD_SANITIZER)
 constexpr bool kWithAutoTune = false;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kWithAutoTune = false;
-#else
-constexpr bool kWithAutoTune = true;
-#endif
 #else
 constexpr bool kWithAutoTune = true;
 #endif
