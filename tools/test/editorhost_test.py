@@ -441,7 +441,7 @@ def run_host(args):
               f"(% of one core): host UI thread {main_thread:.2f}, X server {server:.2f}, "
               f"host in all (with audio, key detection and song detection) {total:.2f}", flush=True)
         # The window's own cost is what the host's UI thread spends: its refresh and drawing.
-        # Under Wine that is Wine's software Direct2D above all (20 % of a core measured),
+        # Under Wine that is Wine's software Direct2D above all (8 to 20 % of a core measured),
         # which no drawing of ours brings near 3 %: there the figure is shown, not bounded.
         if not args.wine:
             check(ui is not None and main_thread < 3.0,
