@@ -23,7 +23,15 @@ bool inUnitRange (double v)
 }
 } // namespace
 
-AutoTuneLink::AutoTuneLink (SteadyClock& clock, HostProcess& process) : clock (clock), process (process) {}
+AutoTuneLink::AutoTuneLink (SteadyClock& clock, HostProcess& process, ControllerClaims& claims)
+: clock (clock), process (process), claims (claims)
+{
+}
+
+AutoTuneLink::~AutoTuneLink ()
+{
+	claims.releaseAll (this);
+}
 
 void AutoTuneLink::tick ()
 {
@@ -39,16 +47,33 @@ bool AutoTuneLink::answering ()
 void AutoTuneLink::setHardness (double value)
 {
 	pendingHardness = value > 1.0 ? 1.0 : value >= 0.0 ? value : 0.0;
+	currentHardness = pendingHardness;
 }
 
 void AutoTuneLink::setKey (int32_t root, bool minor)
 {
 	if (root < 0 || root > 11)
 		return;
+	currentRoot = root;
+	currentMinor = minor;
 	if (root != pendingRoot || minor != pendingMinor)
 	{
 		pendingRoot = root;
 		pendingMinor = minor;
+	}
+}
+
+// A pending write dropped by a fault of the old link is not retried as such; the new
+// controller gets what is current, which a removed and inserted auto-tune would otherwise
+// wait for until the song's key changes.
+void AutoTuneLink::onNewLink ()
+{
+	if (currentHardness >= 0.0)
+		pendingHardness = currentHardness;
+	if (currentRoot >= 0)
+	{
+		pendingRoot = currentRoot;
+		pendingMinor = currentMinor;
 	}
 }
 

@@ -1,11 +1,14 @@
 // AutoTuneLink: finds a supported auto-tune's live edit controller inside the host
 // process and writes key, scale and retune into it, reading them back. Used by the
-// processor's worker thread alone.
+// processor's worker thread alone. A controller is driven by one link at a time: a link
+// claims what it finds (controllerclaims.h) and passes over what another link holds. Every
+// new link, whatever ended the one before, gets the current key and retune written.
 #pragma once
 
+#include "autotune/controllerclaims.h"
 #include "autotune/hostprocess.h"
 #include "autotune/knownautotunes.h"
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 
@@ -17,7 +20,11 @@ namespace cadora {
 class AutoTuneLink
 {
 public:
-	explicit AutoTuneLink (SteadyClock& clock, HostProcess& process = currentProcess ());
+	explicit AutoTuneLink (SteadyClock& clock, HostProcess& process = currentProcess (),
+	                       ControllerClaims& claims = processClaims ());
+	~AutoTuneLink ();
+	AutoTuneLink (const AutoTuneLink&) = delete;
+	AutoTuneLink& operator= (const AutoTuneLink&) = delete;
 
 	// The discovery schedule, then the pending writes.
 	void tick ();
@@ -53,6 +60,8 @@ private:
 
 	void runSchedule (int64_t now);
 	void apply ();
+	// A controller was found: it gets the current values, as pending writes.
+	void onNewLink ();
 	bool answering ();
 	void resetLink ();
 	std::vector<Candidate> findCandidates ();
@@ -64,6 +73,7 @@ private:
 
 	SteadyClock& clock;
 	HostProcess& process;
+	ControllerClaims& claims;
 
 	// Connection.
 	Steinberg::Vst::IEditController* controller = nullptr; // borrowed, never counted
@@ -76,10 +86,13 @@ private:
 	uint64_t lastFingerprint = 0;
 	bool forceRescan = true;
 
-	// Pending values and throttles.
+	// Pending values and throttles; the current values are the last ones handed over.
 	double pendingHardness = -0.1;
 	int32_t pendingRoot = -1;
 	bool pendingMinor = false;
+	double currentHardness = -1.0; // negative: none handed over yet
+	int32_t currentRoot = -1;
+	bool currentMinor = false;
 	int64_t lastHardnessWrite = 0;
 	int64_t lastKeyWrite = 0;
 	int64_t lastHardnessRead = 0;

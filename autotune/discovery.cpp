@@ -78,6 +78,7 @@ int32_t probeParameterCount (IEditController* object, uintptr_t maskedWord)
 
 void AutoTuneLink::resetLink ()
 {
+	claims.releaseAll (this);
 	controller = nullptr;
 	controllerMaskedWord = 0;
 	row = -1;
@@ -195,10 +196,14 @@ bool AutoTuneLink::acceptHit (uintptr_t slot, const std::vector<ThrowAway>& thro
 	auto* object = reinterpret_cast<IEditController*> (slot);
 	if (!first || probeParameterCount (object, masked) <= 0)
 		return false;
+	// Another instance drives this one: look for the next.
+	if (!claims.claim (object, this))
+		return false;
 	controller = object;
 	controllerMaskedWord = masked;
 	row = first->row;
 	connected = true;
+	onNewLink ();
 	return true;
 }
 

@@ -40,7 +40,11 @@ void PitchTransposer::configure (int channelCount, int blockSamples, int interva
 void PitchTransposer::setTransposeFactor (float multiplier)
 {
 	transposeFactor = multiplier;
-	tonalityLimit = 1.0f;
+}
+
+void PitchTransposer::seedRandom (uint32_t seed)
+{
+	spectral.seedRandom (seed);
 }
 
 int32_t PitchTransposer::latencySamples () const
@@ -182,7 +186,7 @@ void PitchTransposer::runFrame ()
 			for (std::size_t b = 0; b < bins; ++b)
 				states[b].input = spectrum[b];
 		}
-	spectral.process ({newSpectrum, mapActive, timeFactor, transposeFactor, tonalityLimit});
+	spectral.process ({newSpectrum, mapActive, timeFactor, transposeFactor});
 	for (int c = 0; c < channels; ++c)
 	{
 		const ComplexF* heard = spectral.heard (c);

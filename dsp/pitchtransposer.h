@@ -22,6 +22,9 @@ public:
 	void configure (int channels, int blockSamples, int intervalSamples);
 	// Frequency multiplier for the following blocks.
 	void setTransposeFactor (float multiplier);
+	// Seeds the random source of phase reconstruction (the processor gives the system's
+	// random bits; tests a fixed seed, for output that repeats bit for bit).
+	void seedRandom (uint32_t seed);
 	// Reads inputSamples from `inputs`, writes exactly outputSamples to `outputs`
 	// (arrays of `channels` pointers; inputs and outputs must not overlap).
 	void processBlock (const float* const* inputs, int inputSamples, float* const* outputs,
@@ -50,7 +53,6 @@ private:
 	uint64_t silenceCounter = 0;
 	bool silenceFirst = true;
 	float transposeFactor = 1.0f;
-	float tonalityLimit = 0.5f;
 	int channels = 0;
 	int block = 0;
 	int interval = 0;

@@ -1,7 +1,7 @@
 #include "editor/controlgeometry.h"
 
 #include "dsp/mathconstants.h"
-#include "plugin/editorsize.h"
+#include "editor/editorsize.h"
 
 #include <algorithm>
 #include <cmath>

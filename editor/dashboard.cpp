@@ -126,13 +126,13 @@ void CadoraDashboard::draw (CDrawContext* context)
 	setDirty (false);
 }
 
-// The model advances on every drawing (bars, song rules); only the sections that the
-// clip touches are painted.
+// The bars advance on every drawing; everything else is only read here. Only the sections
+// that the clip touches are painted.
 void CadoraDashboard::paintSections (CDrawContext& context, const CRect& dirty)
 {
 	Painter painter (context, fonts);
 	painter.fillRect ({0, 0, kDesignWidth, kDesignHeight}, palette::kBackground);
-	StatusReading status = state.readStatus ();
+	const StatusReading status = state.readStatus ();
 	state.advanceBars (status);
 	const SongCard card = state.songCard (status);
 	if (overlaps (dirty, kHeaderBounds))

@@ -2,12 +2,10 @@
 
 #include "editor/controlgeometry.h"
 #include "editor/statustext.h"
-#include "plugin/editorsize.h"
-#include "plugin/ids.h"
+#include "editor/editorsize.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace cadora {
 
@@ -18,19 +16,13 @@ constexpr DesignRect kDialArea {179, 247, 321, 389};
 constexpr DesignRect kLinkArea {380, 8, 480, 48};
 constexpr DesignRect kFirstSliderArea {20, 408, 480, 468};
 constexpr DesignRect kStatusBlock {25, 17, 480, 218}; // header, spectrum and song card
+constexpr DesignRect kSlidersArea {20, 408, 480, 500};
 
 constexpr double kHardnessEpsilon = 0.002;
 
 double unit (double v)
 {
 	return std::isnan (v) ? 0.0 : std::clamp (v, 0.0, 1.0);
-}
-
-// The record of a detector that has not finished a pass: it says nothing about the song.
-bool isStartupRecord (const SongInfo& song)
-{
-	static const SongInfo startup = initialSongInfo ();
-	return std::memcmp (&song, &startup, sizeof (SongInfo)) == 0;
 }
 
 } // namespace
@@ -40,17 +32,33 @@ DashboardModel::DashboardModel (const DashboardCallbacks& callbacks, DashboardSo
 {
 	muteShown = unit (callbacks.readMuteStrength ());
 	pitchShown = callbacks.readPitch ();
+	// The song at opening only seeds the rules.
+	followSong ();
+}
+
+bool DashboardModel::followSong ()
+{
+	source.song (song);
+	if (!songRules.apply (song))
+		return false;
+	bpmShown = 0;
+	pitchShown = 0;
+	muteShown = 0.0;
+	return true;
 }
 
 std::vector<DesignRect> DashboardModel::tick ()
 {
 	bars.decayPeaks ();
 	std::vector<DesignRect> dirty {kSpectrumArea};
+	const bool newSong = followSong ();
 	// The dial changes through the mouse, which repaints everything, and through a song
 	// change during some other drawing: repaint it only when it shows an old value.
 	if (pitchShown != pitchPainted)
 		dirty.push_back (kDialArea);
 	const StatusReading status = source.status ();
+	if (status.tempoBpm > 0)
+		bpmShown = status.tempoBpm;
 	if (status.linkConnected != linkShown)
 	{
 		linkShown = status.linkConnected;
@@ -65,52 +73,26 @@ std::vector<DesignRect> DashboardModel::tick ()
 			dirty.push_back (kFirstSliderArea);
 		}
 	}
-	if (++tickCount >= kStatusEveryTicks)
+	if (++tickCount >= kStatusEveryTicks || newSong)
 	{
 		tickCount = 0;
 		dirty.push_back (kStatusBlock);
 	}
+	if (newSong)
+		dirty.push_back (kSlidersArea);
 	return dirty;
 }
 
-// The first real title only seeds lastTitle: opening the window (or a new detector)
-// must not count as a song change, which would reset Pitch and Mute Strength and
-// restart key detection in the middle of a song. The detector's start-up record is no
-// title at all.
-bool DashboardModel::applySongRules (const SongInfo& song)
-{
-	if (isStartupRecord (song))
-		return false;
-	if (std::memcmp (song.title, lastTitle, sizeof (lastTitle)) == 0)
-		return false;
-	std::memcpy (lastTitle, song.title, sizeof (lastTitle));
-	if (!titleSeeded)
-	{
-		titleSeeded = true;
-		return false;
-	}
-	bpmShown = 0;
-	pitchShown = 0;
-	muteShown = 0.0;
-	callbacks.editPitch (0);
-	callbacks.editMuteStrength (0.0);
-	source.requestRedetect ();
-	return true;
-}
-
-SongCard DashboardModel::songCard (StatusReading& status)
+// The tempo shown is the one just read, else the last one the tick latched.
+SongCard DashboardModel::songCard (const StatusReading& status) const
 {
 	SongCard card;
-	source.song (card.song);
+	card.song = song;
 	card.logo = logoIndexFor (callbacks.readPlayerSource (), card.song.playerId);
-	if (applySongRules (card.song))
-		status.detectedKey = -1;
-	if (status.tempoBpm > 0)
-		bpmShown = status.tempoBpm;
 	const int32_t key =
 	    shownKeyIndex (status.detectedKey, status.linkedKey, status.linkConnected, callbacks.readPitch ());
 	card.key = keyText (key, status.musicPresent);
-	card.tempo = tempoText (bpmShown);
+	card.tempo = tempoText (status.tempoBpm > 0 ? status.tempoBpm : bpmShown);
 	return card;
 }
 
@@ -140,7 +122,7 @@ MouseOutcome DashboardModel::pressArea (HitArea area, ViewPoint point, DesignPoi
 			resizeStartPoint = point;
 			resizeStartWidth = viewWidth;
 			break;
-		case HitArea::monogram: source.openWebPage (kVendorUrl); break;
+		case HitArea::monogram: source.openMakersPage (); break;
 		case HitArea::linkStatus: break;
 		case HitArea::playerLogo: out.showPlayerMenu = true; break;
 		case HitArea::pitchDial:

@@ -1,12 +1,13 @@
 // Everything the dashboard remembers and decides, without drawing: the refresh tick and
-// what it invalidates, the spectrum bars, the song card's rules (song change, tempo
-// latch, which key and logo to show) and the mouse. The view (CadoraDashboard) feeds it
+// what it invalidates (and the song rules it runs), the spectrum bars, what the song card
+// shows (tempo latch, which key and logo) and the mouse. The view (CadoraDashboard) feeds it
 // events and paints what it holds; the model reaches the plug-in only through the
 // callbacks and the source, so tests drive it without a window.
 #pragma once
 
 #include "editor/dashboardsource.h"
 #include "editor/designspace.h"
+#include "editor/songrules.h"
 #include "editor/spectrumbars.h"
 
 #include <cstdint>
@@ -53,15 +54,16 @@ public:
 
 	DashboardModel (const DashboardCallbacks& callbacks, DashboardSource& source);
 
-	// One 70 ms refresh: the design rectangles to repaint (the spectrum always; the dial
-	// when it shows an old value; the link status and the first slider when they
-	// changed; the status block every fifth tick).
+	// One 70 ms refresh: takes the song and runs the song rules, then returns the design
+	// rectangles to repaint (the spectrum always; the dial when it shows an old value; the
+	// link status and the first slider when they changed; the status block every fifth
+	// tick, and with the sliders at once after a song change).
 	std::vector<DesignRect> tick ();
 
-	// Called by every drawing, in this order.
+	// Called by every drawing, in this order; drawing only reads (the bars advance).
 	StatusReading readStatus () { return source.status (); }
 	void advanceBars (const StatusReading& status) { bars.advance (status.bandLevels); }
-	SongCard songCard (StatusReading& status);
+	SongCard songCard (const StatusReading& status) const;
 
 	// Mouse, in view coordinates of a view of the given size.
 	MouseOutcome press (ViewPoint point, double viewWidth, double viewHeight, bool leftOnly);
@@ -77,7 +79,7 @@ public:
 	SpectrumBars bars;
 	double hardnessShown = 0.5;
 	double muteShown = 0.0;
-	int32_t bpmShown = 0;
+	int32_t bpmShown = 0; // the last tempo a tick saw, 0 before any and after a song change
 	int32_t pitchShown = 0;
 	int32_t pitchPainted = 0;     // pitchShown when the dial was last painted
 	int32_t pitchButtonHover = 0; // -1 minus, +1 plus
@@ -96,15 +98,15 @@ public:
 	int64_t lastDialClick = 0;
 
 private:
-	// True when the song changed (not for the title that only seeds).
-	bool applySongRules (const SongInfo& song);
+	// Takes the detector's record and runs the song rules on it; true for a new song.
+	bool followSong ();
 	void setSliderFromPoint (double designX);
 	MouseOutcome pressArea (HitArea area, ViewPoint point, DesignPoint p, double viewWidth);
 
 	DashboardCallbacks callbacks;
 	DashboardSource& source;
-	char lastTitle[sizeof (SongInfo::title)] = {};
-	bool titleSeeded = false;
+	SongRules songRules {callbacks, source};
+	SongInfo song; // the record the last tick took
 	int tickCount = 0;
 };
 

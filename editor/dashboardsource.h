@@ -1,9 +1,10 @@
 // What the dashboard reads and asks for, in one narrow place that tests replace: the
-// eight parameter callbacks of the editor, and a source for the shared status, the song
-// snapshot, the clock, the logos and the maker's web page. The dashboard sees nothing
-// else of the plug-in or the system.
+// eight parameter callbacks of the editor, and a source for its processor's status, the
+// song snapshot, the clock, the logos and the maker's web page. The dashboard sees nothing
+// else of the plug-in or the system; the plug-in side implements both (plugin/).
 #pragma once
 
+#include "dsp/bandlevels.h"
 #include "players/songinfo.h"
 
 #include <array>
@@ -26,7 +27,7 @@ struct DashboardCallbacks
 	std::function<int32_t ()> readPitch;
 };
 
-// One reading of the shared status, field by field (not one consistent moment).
+// One reading of the processor's status, field by field (not one consistent moment).
 struct StatusReading
 {
 	bool linkConnected = false;
@@ -35,7 +36,7 @@ struct StatusReading
 	int32_t linkedKey = -1;
 	bool musicPresent = false;
 	int32_t tempoBpm = 0;
-	std::array<float, 32> bandLevels {};
+	std::array<float, kDisplayBands> bandLevels {};
 };
 
 struct ByteSpan
@@ -56,7 +57,7 @@ public:
 	virtual int64_t nowNs () = 0;
 	// PNG bytes of a player logo resource ("PLAYER_KUGOU", ...); empty when missing.
 	virtual ByteSpan logo (const char* resourceName) = 0;
-	virtual void openWebPage (const char* url) = 0;
+	virtual void openMakersPage () = 0;
 };
 
 } // namespace cadora

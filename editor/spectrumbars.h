@@ -3,13 +3,15 @@
 // tick. Values 0..1 of the bar height.
 #pragma once
 
+#include "dsp/bandlevels.h"
+
 #include <array>
 
 namespace cadora {
 
 struct SpectrumBars
 {
-	static constexpr int kBars = 32;
+	static constexpr int kBars = kDisplayBands;
 
 	std::array<double, kBars> level {};
 	std::array<double, kBars> peak {};

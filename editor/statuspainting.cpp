@@ -15,6 +15,13 @@ namespace {
 
 constexpr double kBarBase = 132.0;
 constexpr double kBarHeight = 56.0;
+constexpr double kFirstBarX = 43.0;
+constexpr double kBarPitch = 12.5; // design units from one bar to the next
+constexpr double kBarWidth = 10.0;
+constexpr double kSpectrumCardRight = 475.0;
+// Every band of the measurement has its bar inside the card.
+static_assert (kFirstBarX + kBarPitch * (SpectrumBars::kBars - 1) + kBarWidth < kSpectrumCardRight,
+               "the bars of all display bands fit the spectrum card");
 
 const CColor kLinkedDot (78, 217, 160, 255);
 const CColor kUnlinkedDot (231, 80, 95, 255);
@@ -41,14 +48,14 @@ void paintHeader (Painter& painter, bool logoHover, bool linkConnected)
 
 void paintSpectrum (Painter& painter, const SpectrumBars& bars)
 {
-	const DesignRect card {25, 64, 475, 146};
+	const DesignRect card {25, 64, kSpectrumCardRight, 146};
 	painter.fillRoundRect (card, 15, kSpectrumCard);
 	painter.strokeRoundRect (card, 15, kCardBorder, 1);
 	for (int i = 0; i < SpectrumBars::kBars; ++i)
 	{
 		const CColor& c = i % 6 == 0 ? kAmber : kBarViolet;
-		const double x = 43 + 12.5 * i;
-		const DesignRect bar {x, kBarBase - bars.level[i] * kBarHeight, x + 10, kBarBase};
+		const double x = kFirstBarX + kBarPitch * i;
+		const DesignRect bar {x, kBarBase - bars.level[i] * kBarHeight, x + kBarWidth, kBarBase};
 		painter.fillRoundRect (bar, 2, c);
 		painter.strokeRoundRect (bar, 2, c, 1);
 		if (SpectrumBars::peakVisible (bars.peak[i]))

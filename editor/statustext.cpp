@@ -2,7 +2,6 @@
 
 #include "editor/controlgeometry.h"
 #include "keydetect/keymodel.h"
-#include "plugin/worker.h"
 
 #include <cstring>
 

@@ -2,8 +2,9 @@
 // stream or crash, and whatever it accepted (damaged values are kept as they are, for a
 // faithful round trip) the audio that follows stays finite and bounded.
 #include "fuzz/statecheck.h"
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
 #include "plugin/processor.h"
+#include "tools/host/blockdata.h"
 
 #include <cmath>
 #include <vector>
@@ -25,20 +26,8 @@ void processOneBlock ()
 {
 	float* in[2] = {input[0].data (), input[1].data ()};
 	float* out[2] = {output[0].data (), output[1].data ()};
-	AudioBusBuffers inBus {};
-	inBus.numChannels = 2;
-	inBus.channelBuffers32 = in;
-	AudioBusBuffers outBus {};
-	outBus.numChannels = 2;
-	outBus.channelBuffers32 = out;
-	ProcessData data {};
-	data.symbolicSampleSize = kSample32;
-	data.numSamples = kBlock;
-	data.numInputs = 1;
-	data.numOutputs = 1;
-	data.inputs = &inBus;
-	data.outputs = &outBus;
-	processor->process (data);
+	cadora::BlockData block (in, out, 2, kBlock);
+	processor->process (*block);
 	for (const auto& channel : output)
 		for (float sample : channel)
 			if (!std::isfinite (sample) || std::fabs (sample) > 16.0f)

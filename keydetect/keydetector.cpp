@@ -2,10 +2,9 @@
 
 #include "keydetect/keymodel.h"
 #include "keydetect/keyvote.h"
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace cadora {
 namespace {
@@ -40,7 +39,7 @@ void KeyDetector::reset (size_t ringLength)
 void KeyDetector::clear ()
 {
 	s.workspace.reset ();
-	s.keyFinder.reset ();
+	s.estimator.reset ();
 	s.pendingSamples.clear ();
 	s.keyHistory.clear ();
 	s.tempoState.tempoHistory.clear ();
@@ -74,7 +73,7 @@ DetectionResult KeyDetector::detectionPass (const MonoRing& ring, int32_t sample
 void KeyDetector::forgetEverything (DetectionResult& found)
 {
 	s.workspace.reset ();
-	s.keyFinder.reset ();
+	s.estimator.reset ();
 	s.keyHistory.clear ();
 	s.pendingSamples.clear ();
 	s.fedUpTo = 0;
@@ -149,7 +148,7 @@ void KeyDetector::onSound (int64_t nowNs, DetectionResult& found)
 		if (nowNs - s.silenceSince >= kRestartSilenceNs)
 		{
 			s.workspace.reset ();
-			s.keyFinder.reset ();
+			s.estimator.reset ();
 			s.keyHistory.clear ();
 			s.tempoState.tempoHistory.clear ();
 			s.fedUpTo = s.pendingSamples.size ();
@@ -165,8 +164,8 @@ void KeyDetector::onSound (int64_t nowNs, DetectionResult& found)
 
 void KeyDetector::keyStep (int32_t sampleRate, DetectionResult& found)
 {
-	if (!s.keyFinder)
-		s.keyFinder = std::make_unique<KeyEstimator> ();
+	if (!s.estimator)
+		s.estimator = std::make_unique<KeyEstimator> ();
 	if (s.samplesFed > kWorkspaceSeconds * static_cast<uint64_t> (sampleRate))
 	{
 		s.workspace.reset ();
@@ -179,7 +178,7 @@ void KeyDetector::keyStep (int32_t sampleRate, DetectionResult& found)
 	KeyReading reading;
 	if (s.workspace->chromagram ().hops () >= 1)
 	{
-		reading = s.keyFinder->readKey (*s.workspace);
+		reading = s.estimator->readKey (*s.workspace);
 		if (reading.key != kSilenceKey)
 		{
 			s.keyHistory.push_back (reading.key);
@@ -193,12 +192,9 @@ void KeyDetector::keyStep (int32_t sampleRate, DetectionResult& found)
 
 void KeyDetector::stepTempo (int32_t sampleRate, int64_t nowNs, DetectionResult& found)
 {
-	// The tempo step leaves its out value alone when the tempo it published still holds.
-	constexpr int32_t kUnchanged = -1;
-	std::atomic<int32_t> tempo {kUnchanged};
-	tempoStep (s.tempoState, s.pendingSamples.data (), s.pendingSamples.size (), sampleRate, nowNs, tempo);
-	if (tempo.load (std::memory_order_relaxed) != kUnchanged)
-		found.tempoBpm = tempo.load (std::memory_order_relaxed);
+	if (const auto tempo =
+	        tempoStep (s.tempoState, s.pendingSamples.data (), s.pendingSamples.size (), sampleRate, nowNs))
+		found.tempoBpm = *tempo;
 }
 
 void KeyDetector::feedNewSamples (int32_t sampleRate)
@@ -211,7 +207,7 @@ void KeyDetector::feedNewSamples (int32_t sampleRate)
 	MonoBuffer audio (static_cast<uint32_t> (sampleRate), n);
 	for (size_t i = 0; i < n; ++i)
 		audio.setSample (i, s.pendingSamples[first + i]);
-	s.keyFinder->appendToChromagram (audio, *s.workspace);
+	s.estimator->appendToChromagram (audio, *s.workspace);
 	s.fedUpTo = pending;
 	s.samplesFed += n;
 }

@@ -31,7 +31,7 @@ struct KeyDetectorState
 {
 	uint64_t ringReadPos = 0;                // sample number of the next sample to take
 	std::vector<float> pendingSamples;       // the newest samples, oldest first, at most a ring
-	std::unique_ptr<KeyEstimator> keyFinder; // created at the first key step
+	std::unique_ptr<KeyEstimator> estimator; // created at the first key step
 	std::unique_ptr<ChromaWorkspace> workspace;
 	uint64_t fedUpTo = 0;            // leading pendingSamples already fed
 	uint64_t samplesFed = 0;         // samples given to the current workspace

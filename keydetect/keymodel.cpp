@@ -28,6 +28,14 @@ int32_t keyIndexFromRoot (int32_t root, bool minor)
 	return kRootToMajorKeyIndex[root] + (minor ? 1 : 0);
 }
 
+int32_t transposedKey (int32_t k, int semitones)
+{
+	if (k < 0 || k >= kKeyCount)
+		return kNoKey;
+	const int32_t root = ((keyIndexToRoot (k) + semitones) % 12 + 12) % 12;
+	return keyIndexFromRoot (root, keyIndexIsMinor (k));
+}
+
 const char* keyName (int32_t k)
 {
 	if (k < 0 || k >= kKeyCount)

@@ -24,6 +24,8 @@ int32_t keyIndexToRoot (int32_t k);
 bool keyIndexIsMinor (int32_t k);
 // Key index of (root, minor); defined for root in 0..11.
 int32_t keyIndexFromRoot (int32_t root, bool minor);
+// The key n semitones away from key index k, same scale; -1 for no key.
+int32_t transposedKey (int32_t k, int semitones);
 // Display name of k, or nullptr when k is not a key index (the caller shows a placeholder).
 const char* keyName (int32_t k);
 

@@ -126,8 +126,8 @@ bool estimateRawTempo (const float* x, size_t count, int32_t sampleRate, float& 
 	return true;
 }
 
-void tempoStep (TempoState& state, const float* x, size_t count, int32_t sampleRate, int64_t nowNs,
-                std::atomic<int32_t>& tempoBpm)
+std::optional<int32_t> tempoStep (TempoState& state, const float* x, size_t count, int32_t sampleRate,
+                                  int64_t nowNs)
 {
 	float raw = 0.0f;
 	if (estimateRawTempo (x, count, sampleRate, raw))
@@ -137,9 +137,10 @@ void tempoStep (TempoState& state, const float* x, size_t count, int32_t sampleR
 		update (state, raw);
 	}
 	if (state.tempo > 0.0f)
-		tempoBpm.store (static_cast<int32_t> (std::lround (state.tempo)), std::memory_order_relaxed);
-	else if (nowNs - state.lastTempoTime > kHoldNs)
-		tempoBpm.store (0, std::memory_order_relaxed);
+		return static_cast<int32_t> (std::lround (state.tempo));
+	if (nowNs - state.lastTempoTime > kHoldNs)
+		return 0;
+	return std::nullopt;
 }
 
 int32_t tempoDuringSilence (const TempoState& state, int64_t nowNs)

@@ -3,9 +3,9 @@
 // folded into 80..160 BPM, a consensus over recent raw estimates and slow smoothing.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace cadora {
@@ -27,9 +27,10 @@ struct TempoState
 bool estimateRawTempo (const float* x, size_t count, int32_t sampleRate, float& rawTempo);
 
 // The tempo step of one detection pass that found music: a raw estimate, the consensus,
-// the update of `state.tempo` and the published `tempoBpm`.
-void tempoStep (TempoState& state, const float* x, size_t count, int32_t sampleRate, int64_t nowNs,
-                std::atomic<int32_t>& tempoBpm);
+// the update of `state.tempo`, and the tempo to publish, or nothing when the one published
+// before still holds.
+std::optional<int32_t> tempoStep (TempoState& state, const float* x, size_t count, int32_t sampleRate,
+                                  int64_t nowNs);
 
 // What is published while the music is silent: the tempo for 8 s after the last raw
 // estimate, then 0.

@@ -5,7 +5,14 @@
 #include <chrono>
 #include <thread>
 
-namespace cadora::platform {
+namespace cadora {
+
+int64_t RealSteadyClock::nowNs ()
+{
+	return platform::steadyNowNs ();
+}
+
+namespace platform {
 
 int64_t steadyNowNs ()
 {
@@ -20,4 +27,6 @@ void sleepUntilNs (int64_t deadlineNs)
 		std::this_thread::sleep_for (std::chrono::nanoseconds (deadlineNs - now));
 }
 
-} // namespace cadora::platform
+} // namespace platform
+
+} // namespace cadora

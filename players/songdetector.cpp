@@ -2,16 +2,7 @@
 
 #include "platform/desktop.h"
 
-#include <chrono>
-
 namespace cadora {
-
-namespace {
-
-constexpr auto kWaitStep = std::chrono::milliseconds (100);
-constexpr int kWaitSteps = 3;
-
-} // namespace
 
 SongDetector::SongDetector (int32_t playerKind) : SongDetector (playerKind, platform::openSystemDesktop ()) {}
 
@@ -22,29 +13,37 @@ SongDetector::SongDetector (int32_t kind, std::unique_ptr<platform::Desktop> des
 , observer (std::move (passObserver))
 , info (initialSongInfo ())
 {
-	thread = std::thread ([this] { run (); });
+	platform::PeriodicThread::Body body;
+	if (desktop)
+	{
+		body.enter = [this] {
+			desktop->enterThread (thread.keepGoing ());
+		};
+		body.step = [this] {
+			return runPass ();
+		};
+		body.leave = [this] {
+			desktop->leaveThread ();
+		};
+	}
+	else
+		body.step = [] {
+			return false;
+		};
+	// Woken at the start: the first two passes run back to back.
+	thread.start (kPassPeriodNs, std::move (body), true);
 }
 
 SongDetector::~SongDetector ()
 {
-	{
-		// Under the wait's lock, so that the thread cannot miss the change between
-		// testing running and starting to wait.
-		std::lock_guard<std::mutex> guard (waitLock);
-		running = false;
-	}
-	wakeUp.notify_all ();
-	if (thread.joinable ())
-		thread.join ();
+	thread.stop ();
 }
 
+// No wait here beyond the detection thread's check of its wake-up flag.
 void SongDetector::setPlayerKind (int32_t kind)
 {
 	playerKind = kind;
-	wake = true;
-	// No lock: the UI thread never blocks here. Should the notification slip in between the
-	// thread's test and its wait, the wait still ends within one 100 ms step.
-	wakeUp.notify_all ();
+	thread.wake ();
 }
 
 void SongDetector::snapshot (SongInfo& out) const
@@ -53,54 +52,24 @@ void SongDetector::snapshot (SongInfo& out) const
 	out = info;
 }
 
-// Up to three 100 ms steps, each ended early by destruction or a wake-up; false once the
-// detector is being destroyed.
-bool SongDetector::waitBetweenPasses ()
-{
-	std::unique_lock<std::mutex> guard (waitLock);
-	for (int step = 0; step < kWaitSteps; ++step)
-	{
-		if (!running)
-			return false;
-		if (wake.exchange (false))
-			return true;
-		wakeUp.wait_for (guard, kWaitStep, [this] { return !running || wake.load (); });
-	}
-	return running;
-}
-
-void SongDetector::run ()
-{
-	if (desktop)
-	{
-		desktop->enterThread (running);
-		runPasses ();
-		desktop->leaveThread ();
-	}
-	threadEnded = true;
-}
-
-void SongDetector::runPasses ()
+// A pass that throws ends detection; the last record stays published.
+bool SongDetector::runPass ()
 {
 	try
 	{
-		while (running)
+		SongInfo next = runDetectionPass (*desktop, state, playerKind.load ());
 		{
-			SongInfo next = runDetectionPass (*desktop, state, playerKind.load ());
-			{
-				std::lock_guard<std::mutex> guard (lock);
-				info = next;
-			}
-			const uint64_t done = ++passes;
-			if (observer)
-				observer (done, next);
-			if (!waitBetweenPasses ())
-				return;
+			std::lock_guard<std::mutex> guard (lock);
+			info = next;
 		}
+		const uint64_t done = ++passes;
+		if (observer)
+			observer (done, next);
+		return true;
 	}
 	catch (...)
 	{
-		// A pass that throws ends detection; the last record stays published.
+		return false;
 	}
 }
 

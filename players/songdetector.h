@@ -4,20 +4,19 @@
 // player), tells it of a new choice with setPlayerKind, and copies the record with
 // snapshot whenever it draws. Destruction stops the thread after its running pass; no
 // wait inside a pass lasts longer than 2 s, and waits end early once destruction began.
-// The wait between passes is a condition variable, so neither destruction nor a new
-// player choice waits out a sleep.
+// The thread is a wakeable periodic thread, so neither destruction nor a new player
+// choice waits out the 300 ms between passes.
 #pragma once
 
+#include "platform/periodicthread.h"
 #include "players/detectionpass.h"
 #include "players/songinfo.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 namespace cadora {
 
@@ -50,26 +49,21 @@ public:
 	// Passes completed so far (tests and cadora-cli wait on it).
 	uint64_t passesCompleted () const { return passes.load (); }
 	// True once the detection thread has ended for good (an exception escaped a pass).
-	bool ended () const { return threadEnded.load (); }
+	bool ended () const { return thread.ended (); }
+
+	static constexpr int64_t kPassPeriodNs = 300'000'000;
 
 private:
-	void run ();
-	void runPasses ();
-	bool waitBetweenPasses ();
+	bool runPass ();
 
-	std::atomic<bool> running {true};
 	std::atomic<int32_t> playerKind;
-	std::atomic<bool> wake {true};
 	std::atomic<uint64_t> passes {0};
-	std::atomic<bool> threadEnded {false};
 	std::unique_ptr<platform::Desktop> desktop;
 	PassObserver observer;
 	DetectionState state; // carried from pass to pass; detection thread only
 	mutable std::mutex lock;
 	SongInfo info;
-	std::mutex waitLock; // only for waking the wait between passes
-	std::condition_variable wakeUp;
-	std::thread thread;
+	platform::PeriodicThread thread; // last: stopped before the members it uses go
 };
 
 } // namespace cadora

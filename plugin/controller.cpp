@@ -1,11 +1,12 @@
 #include "plugin/controller.h"
 
-#include "editor/vantoeditor.h"
 #include "plugin/parameters.h"
 #include "plugin/statecodec.h"
+#include "plugin/vantoeditor.h"
 
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/ivstmessage.h"
 
 #include <cstring>
 
@@ -76,6 +77,33 @@ IPlugView* PLUGIN_API VantoController::createView (FIDString name)
 	if (!name || std::strcmp (name, ViewType::kEditor) != 0)
 		return nullptr;
 	return new VantoEditor (this);
+}
+
+tresult PLUGIN_API VantoController::notify (IMessage* message)
+{
+	if (!message || !message->getMessageID () ||
+	    std::strcmp (message->getMessageID (), kInstanceMessageId) != 0)
+		return EditController::notify (message);
+	int64 number = 0;
+	IAttributeList* attributes = message->getAttributes ();
+	if (!attributes || attributes->getInt (kInstanceNumberKey, number) != kResultOk || number <= 0)
+		return kResultFalse;
+	auto found = findSharedInstance (static_cast<uint64_t> (number));
+	if (!found)
+		return kResultFalse;
+	std::lock_guard<std::mutex> guard (instanceLock);
+	named = std::move (found);
+	return kResultOk;
+}
+
+std::shared_ptr<SharedInstance> VantoController::instance () const
+{
+	{
+		std::lock_guard<std::mutex> guard (instanceLock);
+		if (named)
+			return named;
+	}
+	return soleSharedInstance ();
 }
 
 void VantoController::getEditorSize (int32_t& width, int32_t& height) const

@@ -28,9 +28,12 @@ struct ClassEntry
 	CreateFunction create;
 };
 
+// The processor is not distributable (class flags 0): its controller reads the processor's
+// status board through the instance number it is told over the connection, which finds
+// the processor only in the same module in the same process. A host that put the two
+// apart would leave the editor without key, tempo, spectrum or link state.
 const ClassEntry kClasses[] = {
-    {&kProcessorUID, kVstAudioEffectClass, kProcessorName, Vst::kDistributable, "Fx",
-     &VantoProcessor::createInstance},
+    {&kProcessorUID, kVstAudioEffectClass, kProcessorName, 0, "Fx", &VantoProcessor::createInstance},
     {&kControllerUID, kVstComponentControllerClass, kControllerName, 0, "", &VantoController::createInstance},
 };
 constexpr int32 kClassCount = 2;

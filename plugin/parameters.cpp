@@ -73,4 +73,14 @@ double pitchFromSemitones (double semitones)
 	return 0.5 + std::clamp (semitones, -5.0, 5.0) * 0.1;
 }
 
+double sourceFromPlayerIndex (int index)
+{
+	return std::clamp (index, 0, 5) * 0.2;
+}
+
+double clampedUnit (double value)
+{
+	return std::isnan (value) ? 0.0 : std::clamp (value, 0.0, 1.0);
+}
+
 } // namespace cadora

@@ -37,5 +37,9 @@ double hardnessFromValue (double hardness);    // 0..1
 
 // Normalised Pitch for a semitone value s (clamped to -5..+5).
 double pitchFromSemitones (double semitones);
+// Normalised Player Source for a player index (clamped to 0..5).
+double sourceFromPlayerIndex (int index);
+// A normalised value set in the editor: clamped to [0, 1], NaN counting as 0.
+double clampedUnit (double value);
 
 } // namespace cadora

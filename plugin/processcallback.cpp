@@ -4,7 +4,6 @@
 #include "dsp/samples.h"
 #include "plugin/parameters.h"
 #include "plugin/processor.h"
-#include "plugin/sharedstatus.h"
 
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 
@@ -56,9 +55,14 @@ bool hasBuffers (const AudioBusBuffers& bus, int32 sampleSize)
 	return true;
 }
 
+// 2^(n/12), with the exponent formed in single precision: 0.083333336f is the float
+// nearest to 1/12 (1/12 itself cannot be a float), and the product is widened to double
+// only for pow. The factors stay exactly these, so that a session sounds as it did.
 float transposeFactorFor (int semitones)
 {
-	const float exponent = static_cast<float> (semitones) * 0.083333336f;
+	constexpr float kOneTwelfth = 0.083333336f;
+	static_assert (kOneTwelfth == static_cast<float> (1.0 / 12.0), "the float nearest to 1/12");
+	const float exponent = static_cast<float> (semitones) * kOneTwelfth;
 	return static_cast<float> (std::pow (2.0, static_cast<double> (exponent)));
 }
 
@@ -92,9 +96,8 @@ void VantoProcessor::addAnalysisSample (float m)
 	if (analysisFill < kAnalysisLength)
 		return;
 	measureBandLevels (analysisBlock.data (), analysisWindow.data (), smoothedBandLevels.data ());
-	auto& levels = sharedStatus ().bandLevels;
 	for (int i = 0; i < kDisplayBands; ++i)
-		levels[i].store (smoothedBandLevels[i], std::memory_order_relaxed);
+		board.bandLevels[i].store (smoothedBandLevels[i], std::memory_order_relaxed);
 	analysisFill = 0;
 }
 

@@ -1,10 +1,13 @@
 #include "plugin/processor.h"
 
+#include "platform/randomsource.h"
 #include "plugin/parameters.h"
-#include "plugin/sharedstatus.h"
 #include "plugin/statecodec.h"
 
+#include "pluginterfaces/vst/ivstmessage.h"
+
 #include <algorithm>
+#include <string>
 
 namespace cadora {
 
@@ -21,7 +24,7 @@ VantoProcessor::VantoProcessor ()
 	setControllerClass (kControllerUID);
 	channel.offerHardness (hardnessFromValue (params[kParamHardness]));
 	prepareBandAnalysis ();
-	sharedStatus ().clearBandLevels ();
+	transposer.seedRandom (platform::osRandom ());
 }
 
 VantoProcessor::~VantoProcessor ()
@@ -37,6 +40,27 @@ tresult PLUGIN_API VantoProcessor::initialize (FUnknown* context)
 	addAudioInput (STR16 ("Stereo Input"), SpeakerArr::kStereo);
 	addAudioOutput (STR16 ("Stereo Output"), SpeakerArr::kStereo);
 	return kResultOk;
+}
+
+tresult PLUGIN_API VantoProcessor::connect (IConnectionPoint* other)
+{
+	const tresult result = AudioEffect::connect (other);
+	if (result == kResultOk)
+		tellController ();
+	return result;
+}
+
+// A message that the host allocates (so that a host relaying messages can copy it) naming
+// this processor's instance number; without one the controller finds nothing and its
+// editor shows an instance that does not run.
+void VantoProcessor::tellController ()
+{
+	IPtr<IMessage> message = owned (allocateMessage ());
+	if (!message || !message->getAttributes ())
+		return;
+	message->setMessageID (kInstanceMessageId);
+	message->getAttributes ()->setInt (kInstanceNumberKey, static_cast<int64> (shared->number));
+	sendMessage (message);
 }
 
 tresult PLUGIN_API VantoProcessor::setBusArrangements (SpeakerArrangement* inputs, int32 numIns,
@@ -91,30 +115,24 @@ tresult PLUGIN_API VantoProcessor::setActive (TBool state)
 	channel.open (ringLength, activeSampleRate, hardnessFromValue (params[kParamHardness]));
 	keyWorker.reset (ringLength);
 
-	auto& status = sharedStatus ();
-	status.tempoBpm.store (0);
-	status.detectedKey.store (-1);
-
-	channel.start ();
 	if (manualWorker)
+	{
+		manualRunning = true;
 		return kResultOk;
-	try
-	{
-		workerThread = std::thread ([this] { keyWorker.run (channel); });
 	}
-	catch (...)
-	{
-		channel.stop ();
-		return kResultFalse;
-	}
-	return kResultOk;
+	platform::PeriodicThread::Body body;
+	body.step = [this] {
+		return keyWorker.runCycle (channel);
+	};
+	// Named by the instance number, as the controller knows it: "cadora-w2" is instance 2's.
+	const std::string name = "cadora-w" + std::to_string (shared->number);
+	return workerThread.start (Worker::kCycleNs, std::move (body), false, name) ? kResultOk : kResultFalse;
 }
 
 void VantoProcessor::deactivate ()
 {
-	channel.stop ();
-	if (workerThread.joinable ())
-		workerThread.join ();
+	workerThread.stop ();
+	manualRunning = false;
 	keyWorker.clear ();
 	channel.close ();
 }
@@ -127,8 +145,8 @@ void VantoProcessor::useManualWorker (SteadyClock& clock)
 
 void VantoProcessor::runWorkerCycle ()
 {
-	if (manualWorker && channel.running () && !keyWorker.runCycle (channel))
-		channel.stop ();
+	if (manualWorker && manualRunning && !keyWorker.runCycle (channel))
+		manualRunning = false;
 }
 
 void VantoProcessor::storeParameter (ParamID id, double value)

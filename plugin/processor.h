@@ -1,20 +1,22 @@
 // VantoProcessor: the audio component. Owns the music signal path, the mono feed of key
-// detection, the worker thread and the auto-tune link.
+// detection, the worker thread and the auto-tune link, and its own status board, which it
+// names to its controller over the VST3 connection (plugin/instances.h).
 #pragma once
 
 #include "dsp/bandlevels.h"
 #include "dsp/pitchswitch.h"
 #include "dsp/pitchtransposer.h"
 #include "dsp/vocalremover.h"
+#include "platform/periodicthread.h"
 #include "plugin/ids.h"
+#include "plugin/instances.h"
 #include "plugin/parameters.h"
 #include "plugin/worker.h"
-#include "plugin/workerchannel.h"
 
 #include "public.sdk/source/vst/vstaudioeffect.h"
 
 #include <array>
-#include <thread>
+#include <memory>
 #include <vector>
 
 namespace cadora {
@@ -34,6 +36,8 @@ public:
 
 	tresult PLUGIN_API initialize (Steinberg::FUnknown* context) override;
 	tresult PLUGIN_API setActive (Steinberg::TBool state) override;
+	// Tells the controller at the other end which processor it belongs to.
+	tresult PLUGIN_API connect (Steinberg::Vst::IConnectionPoint* other) override;
 	tresult PLUGIN_API setState (Steinberg::IBStream* state) override;
 	tresult PLUGIN_API getState (Steinberg::IBStream* state) override;
 
@@ -48,9 +52,14 @@ public:
 	// Read access for the command-line tool and tests.
 	double parameter (ParamId id) const { return params[id]; }
 	int32_t analysisSamples () const { return analysisFill; }
-	bool workerIsRunning () const { return workerThread.joinable (); }
-	// What the worker is handed (mono ring, Hardness, run state), as the worker sees it.
+	bool workerIsRunning () const { return manualWorker ? manualRunning : workerThread.running (); }
+	// What the worker is handed (mono ring, Hardness, requests), as the worker sees it.
 	WorkerChannel& workerChannel () { return channel; }
+	// What this processor's editor shows.
+	StatusBoard& statusBoard () { return board; }
+	// Board and channel together, as the controller finds them by the instance number.
+	std::shared_ptr<SharedInstance> sharedInstance () const { return shared; }
+	uint64_t instanceNumber () const { return shared->number; }
 
 	// Runs the worker in simulated time: from the next activation on no thread is
 	// started, and each runWorkerCycle is one cycle at the given clock's time. A cycle
@@ -66,7 +75,12 @@ private:
 	tresult writeStereo (Steinberg::Vst::ProcessData& data);
 	void deactivate ();
 	void storeParameter (Steinberg::Vst::ParamID id, double value);
+	void tellController ();
 
+	// First: the worker and the audio path below use its board and channel.
+	std::shared_ptr<SharedInstance> shared = makeSharedInstance ();
+	StatusBoard& board = shared->board;
+	WorkerChannel& channel = shared->channel;
 	std::array<double, kParamCount> params = parameterDefaults ();
 	PitchTransposer transposer;
 	PitchSwitch pitchSwitch;
@@ -78,11 +92,11 @@ private:
 	std::array<float, kDisplayBands> smoothedBandLevels {};
 	int32_t analysisFill = 0;
 	uint64_t monoWritten = 0;
-	WorkerChannel channel;
-	std::thread workerThread;
 	bool manualWorker = false;
+	bool manualRunning = false;
 	int32_t activeSampleRate = 0;
-	Worker keyWorker;
+	Worker keyWorker {board};
+	platform::PeriodicThread workerThread; // last: stopped before what the worker uses goes
 };
 
 } // namespace cadora

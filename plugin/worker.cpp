@@ -1,21 +1,11 @@
 #include "plugin/worker.h"
 
 #include "keydetect/keymodel.h"
-#include "plugin/sharedstatus.h"
-
 #include "platform/fftwlibrary.h"
 
 namespace cadora {
 
-int32_t transposedKey (int32_t k, int semitones)
-{
-	if (k < 0 || k >= kKeyCount)
-		return kNoKey;
-	const int32_t root = ((keyIndexToRoot (k) + semitones) % 12 + 12) % 12;
-	return keyIndexFromRoot (root, keyIndexIsMinor (k));
-}
-
-Worker::Worker () = default;
+Worker::Worker (StatusBoard& statusBoard) : board (statusBoard) {}
 Worker::~Worker () = default;
 
 void Worker::setClock (SteadyClock& clock)
@@ -23,11 +13,19 @@ void Worker::setClock (SteadyClock& clock)
 	timeSource = &clock;
 }
 
+void Worker::forgetKeyAndTempo ()
+{
+	currentKey = kNoKey;
+	board.tempoBpm.store (0);
+	board.detectedKey.store (kNoKey);
+}
+
 void Worker::reset (size_t ringLength)
 {
 	keyDetector.reset (ringLength);
 	autoTuneLink = std::make_unique<AutoTuneLink> (*timeSource);
-	lastHandedKey = -1;
+	lastHandedKey = kNoKey;
+	forgetKeyAndTempo ();
 }
 
 void Worker::clear ()
@@ -38,21 +36,20 @@ void Worker::clear ()
 
 void Worker::runLinkSteps (WorkerChannel& channel)
 {
-	auto& status = sharedStatus ();
 	AutoTuneLink& link = *autoTuneLink;
 	link.tick ();
-	status.linkConnected.store (link.isConnected ());
+	board.linkConnected.store (link.isConnected ());
 	double hardness = 0.0;
 	if (channel.takeHardness (hardness))
 		link.setHardness (hardness);
 	if (link.readHardness (hardness))
-		status.linkedHardness.store (hardness);
+		board.linkedHardness.store (hardness);
 	int32_t root = 0;
 	bool minor = false;
 	if (link.readKey (root, minor))
-		status.linkedKey.store (keyIndexFromRoot (root, minor));
+		board.linkedKey.store (keyIndexFromRoot (root, minor));
 	// The singer hears the music moved by Pitch, so the auto-tune gets the moved key.
-	const int32_t key = transposedKey (status.detectedKey.load (), channel.semitones ());
+	const int32_t key = transposedKey (currentKey, channel.semitones ());
 	if (key >= 0 && key != lastHandedKey)
 	{
 		link.setKey (keyIndexToRoot (key), keyIndexIsMinor (key));
@@ -67,10 +64,14 @@ void Worker::runSteps (WorkerChannel& channel)
 	// Without FFTW (its module missing beside the plug-in) key detection stays off.
 	if (channel.ring.written () < kMinWrittenForPass || !platform::fftwAvailable ())
 		return;
-	auto& status = sharedStatus ();
-	const bool redetect = status.redetectRequested.exchange (false);
-	status.publish (
-	    keyDetector.detectionPass (channel.ring, channel.sampleRate (), timeSource->nowNs (), redetect));
+	const bool redetect = channel.takeRedetect ();
+	const DetectionResult found =
+	    keyDetector.detectionPass (channel.ring, channel.sampleRate (), timeSource->nowNs (), redetect);
+	if (found.key)
+		currentKey = *found.key;
+	board.publish (found);
+	if (redetect)
+		channel.redetectAnswered ();
 }
 
 bool Worker::runCycle (WorkerChannel& channel)
@@ -82,20 +83,9 @@ bool Worker::runCycle (WorkerChannel& channel)
 	}
 	catch (...)
 	{
-		auto& status = sharedStatus ();
-		status.tempoBpm.store (0);
-		status.detectedKey.store (-1);
+		forgetKeyAndTempo ();
+		channel.redetectAnswered (); // no key and no tempo are what a fresh start shows, too
 		return false;
-	}
-}
-
-void Worker::run (WorkerChannel& channel)
-{
-	while (channel.running ())
-	{
-		if (!runCycle (channel))
-			return;
-		channel.waitFor (kCycleNs);
 	}
 }
 

@@ -1,13 +1,14 @@
 // The processor's worker: everything too slow or too risky for the audio thread — the
 // auto-tune link and key detection — run every 150 ms on a thread of its own while the
 // processor is active, or one cycle at a time in simulated time (tests, cadora-cli). It
-// reads what the audio thread hands over through a WorkerChannel and is the one publisher
-// of what it finds (key, tempo, link state) to the shared status.
+// reads what the audio thread and the editor hand over through a WorkerChannel and is the
+// one publisher of what it finds (key, tempo, link state) to its processor's status board.
 #pragma once
 
 #include "autotune/autotunelink.h"
 #include "keydetect/keydetector.h"
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
+#include "plugin/statusboard.h"
 #include "plugin/workerchannel.h"
 
 #include <cstddef>
@@ -21,7 +22,7 @@ class Worker
 public:
 	static constexpr int64_t kCycleNs = 150'000'000;
 
-	Worker ();
+	explicit Worker (StatusBoard& board);
 	~Worker ();
 
 	// Time source of the cycles and of everything they schedule; the real steady clock
@@ -29,7 +30,8 @@ public:
 	void setClock (SteadyClock& clock);
 	SteadyClock& clock () { return *timeSource; }
 
-	// Activation: key detector state back to its initial values, a new auto-tune link.
+	// Activation: key detector state back to its initial values, no key and no tempo on the
+	// board, a new auto-tune link.
 	void reset (size_t ringLength);
 	// Deactivation: detector objects destroyed, arrays cleared, link gone.
 	void clear ();
@@ -37,22 +39,18 @@ public:
 	// A cycle that fails publishes no key and no tempo and returns false: the worker ends.
 	bool runCycle (WorkerChannel& channel);
 
-	// Thread function: a cycle, then a wait of one period that stopping the channel cuts
-	// short; until the channel stops or a cycle fails.
-	void run (WorkerChannel& channel);
-
 private:
 	void runLinkSteps (WorkerChannel& channel);
 	void runSteps (WorkerChannel& channel);
+	void forgetKeyAndTempo ();
 
+	StatusBoard& board;
 	RealSteadyClock realClock;
 	SteadyClock* timeSource = &realClock;
 	KeyDetector keyDetector;
 	std::unique_ptr<AutoTuneLink> autoTuneLink;
-	int32_t lastHandedKey = -1;
+	int32_t currentKey = -1;    // the key this worker published last
+	int32_t lastHandedKey = -1; // the key (moved by Pitch) last handed to the link
 };
-
-// The key n semitones away from key index k, same scale; -1 for no key.
-int32_t transposedKey (int32_t k, int semitones);
 
 } // namespace cadora

@@ -1,7 +1,5 @@
 #include "plugin/workerchannel.h"
 
-#include <chrono>
-
 namespace cadora {
 
 void WorkerChannel::open (size_t ringLength, int32_t sampleRate, double hardness)
@@ -16,44 +14,40 @@ void WorkerChannel::close ()
 	ring.release ();
 }
 
-// The flag is raised after the value is stored (release), and the worker lowers it before
-// it loads the value (acquire): a worker that sees the flag sees this value or a newer one.
+// The count goes up after the value is stored (release), and the worker reads the count
+// (acquire) before it loads the value: a worker that sees the offer sees this value or a
+// newer one. Two offers between cycles are taken as one, with the newer value.
 void WorkerChannel::offerHardness (double hardness)
 {
 	pendingHardness.store (hardness, std::memory_order_relaxed);
-	hardnessOffered.store (true, std::memory_order_release);
+	hardnessOffers.fetch_add (1, std::memory_order_release);
 }
 
 bool WorkerChannel::takeHardness (double& hardness)
 {
-	if (!hardnessOffered.exchange (false, std::memory_order_acquire))
+	const uint32_t offers = hardnessOffers.load (std::memory_order_acquire);
+	if (offers == hardnessTaken)
 		return false;
+	hardnessTaken = offers;
 	hardness = pendingHardness.load (std::memory_order_relaxed);
 	return true;
 }
 
-void WorkerChannel::start ()
+bool WorkerChannel::takeRedetect ()
 {
-	std::lock_guard<std::mutex> guard (waitLock);
-	runFlag.store (true, std::memory_order_release);
+	const uint32_t asked = redetectsAsked.load (std::memory_order_acquire);
+	if (asked == redetectsTaken)
+		return false;
+	redetectsTaken = asked;
+	return true;
 }
 
-// Stored under the lock, so that the worker cannot miss the wake-up between testing the
-// flag and starting to wait.
-void WorkerChannel::stop ()
+// Answered is read before the board (acquire): a reading that sees the request answered
+// sees what the worker published for it, or newer.
+bool WorkerChannel::redetectPending () const
 {
-	{
-		std::lock_guard<std::mutex> guard (waitLock);
-		runFlag.store (false, std::memory_order_release);
-	}
-	wake.notify_all ();
-}
-
-bool WorkerChannel::waitFor (int64_t ns)
-{
-	std::unique_lock<std::mutex> lock (waitLock);
-	wake.wait_for (lock, std::chrono::nanoseconds (ns), [this] { return !running (); });
-	return running ();
+	const uint32_t done = redetectsDone.load (std::memory_order_acquire);
+	return redetectsAsked.load (std::memory_order_acquire) != done;
 }
 
 } // namespace cadora

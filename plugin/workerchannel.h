@@ -1,18 +1,17 @@
-// The hand-over between the processor and its worker: everything the two share, owned by
-// the processor and given to the worker by reference (the worker never sees the
-// processor). The audio thread only stores to atomics here: no lock, no allocation, no
-// system call. The one lock guards the worker's wait for its next cycle, taken by the
-// worker and by (de)activation alone, so that stopping wakes the wait at once instead of
-// leaving the host blocked for the rest of a cycle period.
+// The hand-over to the processor's worker: everything the audio thread and the editor give
+// the worker, owned with the processor's shared record and given to the worker by
+// reference (the worker never sees the processor). The audio thread only stores to atomics
+// here: no lock, no allocation, no system call. Requests (Hardness from the audio thread,
+// redetection from the editor) are counted: the asking side counts its requests, after the
+// value it hands over, and the worker remembers, on its own side, how many it has answered.
+// So every field has one writer and a request never clears another.
 #pragma once
 
 #include "keydetect/monoring.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 
 namespace cadora {
 
@@ -35,29 +34,34 @@ public:
 	void storeHardness (double hardness) { pendingHardness.store (hardness, std::memory_order_relaxed); }
 	void setSemitones (int semitones) { shift.store (semitones, std::memory_order_relaxed); }
 
+	// Editor: a new song, key detection is to start afresh. Pending until the worker has
+	// published what the fresh start gives (no key, no tempo), so that no reading in between
+	// shows the song before.
+	void requestRedetect () { redetectsAsked.fetch_add (1, std::memory_order_release); }
+	bool redetectPending () const;
+
 	// Worker: true and the value when a Hardness waits to be handed on, once per offer.
 	bool takeHardness (double& hardness);
+	// Worker: true once for the requests made since the last take; then, after publishing,
+	// redetectAnswered () ends what the take began.
+	bool takeRedetect ();
+	void redetectAnswered () { redetectsDone.store (redetectsTaken, std::memory_order_release); }
 	int semitones () const { return shift.load (std::memory_order_relaxed); }
-
-	// The worker's run state: start before the worker, stop to end it (wakes its wait).
-	void start ();
-	void stop ();
-	bool running () const { return runFlag.load (std::memory_order_acquire); }
-	// Worker: waits `ns` nanoseconds, or less when stopped meanwhile; returns running ().
-	bool waitFor (int64_t ns);
 
 private:
 	int32_t rate = 0;
 	std::atomic<double> pendingHardness {0.0};
-	std::atomic<bool> hardnessOffered {false};
+	std::atomic<uint32_t> hardnessOffers {0}; // audio thread (and activation)
+	uint32_t hardnessTaken = 0;               // worker
 	std::atomic<int> shift {0};
-	std::atomic<bool> runFlag {false};
-	std::mutex waitLock;
-	std::condition_variable wake;
+	std::atomic<uint32_t> redetectsAsked {0}; // editor
+	uint32_t redetectsTaken = 0;              // worker
+	std::atomic<uint32_t> redetectsDone {0};  // worker
 };
 
 static_assert (std::atomic<double>::is_always_lock_free, "the audio thread must not lock");
 static_assert (std::atomic<float>::is_always_lock_free, "the audio thread must not lock");
 static_assert (std::atomic<uint64_t>::is_always_lock_free, "the audio thread must not lock");
+static_assert (std::atomic<uint32_t>::is_always_lock_free, "the audio thread must not lock");
 
 } // namespace cadora

@@ -3,7 +3,7 @@
 // runs on its own thread, an audio thread keeps processing 512-sample blocks and the
 // worst block time is reported beside the same figure without a search.
 #include "autotune/autotunelink.h"
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
 #include "plugin/ids.h"
 #include "plugin/parameters.h"
 #include "tests/autotune/fixturemodule.h"

@@ -2,10 +2,10 @@
 // full drawing (what a resize or a click repaints) and the repaint of one 70 ms refresh
 // tick (only the regions it invalidates); and the share of the view a tick invalidates.
 #include "editor/dashboard.h"
+#include "editor/editorsize.h"
 #include "editor/offscreenrender.h"
-#include "editor/pluginsource.h"
-#include "plugin/editorsize.h"
-#include "plugin/sharedstatus.h"
+#include "plugin/instances.h"
+#include "plugin/pluginsource.h"
 
 #include "vstgui/lib/coffscreencontext.h"
 #include "vstgui/lib/vstguiinit.h"
@@ -20,16 +20,19 @@ namespace {
 using namespace cadora;
 using namespace VSTGUI;
 
+// The status board the dashboard shows, as a processor's worker and audio thread fill it.
+const std::shared_ptr<SharedInstance> instance = makeSharedInstance ();
+
 // Music-like status: a key, a tempo, a link and moving band levels.
 void fillStatus (int frame)
 {
-	SharedStatus& s = sharedStatus ();
+	StatusBoard& s = instance->board;
 	s.detectedKey = 20;
 	s.linkedKey = 0;
 	s.linkConnected = true;
 	s.tempoBpm = 120;
 	s.musicPresent = true;
-	for (int i = 0; i < SharedStatus::kBands; ++i)
+	for (int i = 0; i < kDisplayBands; ++i)
 		s.bandLevels[i] = float (0.3 + 0.25 * std::sin (0.7 * i + 0.9 * frame));
 }
 
@@ -41,9 +44,8 @@ struct Rig
 	explicit Rig (int width)
 	{
 		const EditorSize size = editorSizeForWidth (width);
-		view =
-		    makeOwned<CadoraDashboard> (CRect (0, 0, size.width, size.height), fixedParameters (2, 0.4, 2),
-		                                std::make_unique<PluginDashboardSource> (sharedStatus (), nullptr));
+		view = makeOwned<CadoraDashboard> (CRect (0, 0, size.width, size.height), fixedParameters (2, 0.4, 2),
+		                                   std::make_unique<PluginDashboardSource> (instance, nullptr));
 		context = COffscreenContext::create (CPoint (size.width, size.height));
 	}
 	void draw (const CRect& area)

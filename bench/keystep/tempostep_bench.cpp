@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -38,14 +37,15 @@ void tempoStepCost (benchmark::State& state)
 	const int32_t rate = static_cast<int32_t> (state.range (0));
 	const std::vector<float> x = beatAudio (rate);
 	cadora::TempoState tempo;
-	std::atomic<int32_t> tempoBpm {0};
+	int32_t tempoBpm = 0;
 	int64_t now = 1000000000;
 	for (auto _ : state)
 	{
-		cadora::tempoStep (tempo, x.data (), x.size (), rate, now, tempoBpm);
+		if (const auto published = cadora::tempoStep (tempo, x.data (), x.size (), rate, now))
+			tempoBpm = *published;
 		now += 150000000;
 	}
-	state.counters["bpm"] = tempoBpm.load ();
+	state.counters["bpm"] = tempoBpm;
 }
 
 } // namespace

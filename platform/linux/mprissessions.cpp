@@ -217,6 +217,8 @@ MprisSessions::~MprisSessions ()
 	close ();
 }
 
+MprisSessions::MprisSessions () : reconnect (kReconnectDelayNs) {}
+
 void MprisSessions::close ()
 {
 	if (!bus)
@@ -236,12 +238,12 @@ bool MprisSessions::connect ()
 		close ();
 	if (bus)
 		return true;
-	if (steadyNowNs () < nextConnectNs || !sessionBusAddressIsSafe ())
+	if (!reconnect.allows (steadyNowNs ()) || !sessionBusAddressIsSafe ())
 		return false;
 	if (api->openUser (&bus) < 0)
 	{
 		bus = nullptr;
-		nextConnectNs = steadyNowNs () + kReconnectDelayNs;
+		reconnect.hold (steadyNowNs ());
 	}
 	return bus != nullptr;
 }
@@ -258,7 +260,7 @@ std::unique_ptr<MediaSessionList> MprisSessions::read (const std::atomic<bool>& 
 		if (!calls.awaitAll (WaitLimit (keepGoing, kAnswerLimitNs)) || !calls.reply (list))
 		{
 			close ();
-			nextConnectNs = steadyNowNs () + kReconnectDelayNs;
+			reconnect.hold (steadyNowNs ());
 			return nullptr;
 		}
 		names = mprisNames (api, calls.reply (list));

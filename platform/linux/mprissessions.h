@@ -11,6 +11,7 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/reconnectgate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +26,7 @@ namespace cadora::platform {
 class MprisSessions
 {
 public:
-	MprisSessions () = default;
+	MprisSessions ();
 	~MprisSessions ();
 	MprisSessions (const MprisSessions&) = delete;
 	MprisSessions& operator= (const MprisSessions&) = delete;
@@ -37,7 +38,7 @@ private:
 	bool connect ();
 
 	sd_bus* bus = nullptr;
-	int64_t nextConnectNs = 0;
+	ReconnectGate reconnect;
 };
 
 // The text a session's player is recognised by.

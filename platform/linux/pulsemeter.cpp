@@ -91,6 +91,8 @@ bool streamGone (pa_stream* stream)
 
 } // namespace
 
+PulseMeter::PulseMeter () : reconnect (kReconnectDelayNs) {}
+
 PulseMeter::~PulseMeter ()
 {
 	close ();
@@ -117,7 +119,7 @@ void PulseMeter::close ()
 void PulseMeter::fail ()
 {
 	close ();
-	nextConnectNs = steadyNowNs () + kReconnectDelayNs;
+	reconnect.hold (steadyNowNs ());
 }
 
 bool PulseMeter::contextBroken () const
@@ -158,7 +160,7 @@ bool PulseMeter::connect (const std::atomic<bool>& keepGoing)
 		close ();
 	if (context)
 		return true;
-	if (steadyNowNs () < nextConnectNs)
+	if (!reconnect.allows (steadyNowNs ()))
 		return false;
 	loop = api->mainloopNew ();
 	context = loop ? api->contextNew (api->mainloopApi (loop), "cadora") : nullptr;

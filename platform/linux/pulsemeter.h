@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/reconnectgate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,7 +25,7 @@ namespace cadora::platform {
 class PulseMeter
 {
 public:
-	PulseMeter () = default;
+	PulseMeter ();
 	~PulseMeter ();
 	PulseMeter (const PulseMeter&) = delete;
 	PulseMeter& operator= (const PulseMeter&) = delete;
@@ -67,7 +68,7 @@ private:
 	pa_mainloop* loop = nullptr;
 	pa_context* context = nullptr;
 	std::map<uint32_t, std::unique_ptr<Monitor>> monitors; // by sink input index
-	int64_t nextConnectNs = 0;
+	ReconnectGate reconnect;
 };
 
 } // namespace cadora::platform

@@ -104,6 +104,8 @@ struct WindowRequests
 
 } // namespace
 
+X11Windows::X11Windows () : reconnect (kReconnectDelayNs) {}
+
 X11Windows::~X11Windows ()
 {
 	close ();
@@ -122,10 +124,11 @@ bool X11Windows::connect (const std::atomic<bool>& keepGoing)
 {
 	if (connection)
 		return true;
-	if (steadyNowNs () < nextConnectNs)
+	const int64_t now = steadyNowNs ();
+	if (!reconnect.allows (now))
 		return false;
-	// Set before connecting: a display that fails is tried again only after a while.
-	nextConnectNs = steadyNowNs () + kReconnectDelayNs;
+	// Held before connecting: a display that fails or hangs is tried again only after a while.
+	reconnect.hold (now);
 	int screenNumber = 0;
 	connection = xcb_connect (nullptr, &screenNumber);
 	if (xcb_connection_has_error (connection))
@@ -182,7 +185,7 @@ void X11Windows::list (std::vector<TopWindow>& out, const std::atomic<bool>& kee
 		// Replies still on their way would confuse the next listing: start afresh later.
 		out.clear ();
 		close ();
-		nextConnectNs = steadyNowNs () + kReconnectDelayNs;
+		reconnect.hold (steadyNowNs ());
 		return;
 	}
 	listing = out;

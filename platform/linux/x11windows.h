@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/desktop.h"
+#include "platform/reconnectgate.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +24,7 @@ namespace cadora::platform {
 class X11Windows
 {
 public:
-	X11Windows () = default;
+	X11Windows ();
 	~X11Windows ();
 	X11Windows (const X11Windows&) = delete;
 	X11Windows& operator= (const X11Windows&) = delete;
@@ -53,7 +54,7 @@ private:
 	xcb_connection_t* connection = nullptr;
 	uint32_t root = 0;
 	Atoms atoms;
-	int64_t nextConnectNs = 0;
+	ReconnectGate reconnect;
 	std::vector<TopWindow> listing; // the last listing, handed out again while young
 	int64_t listedAtNs = INT64_MIN;
 };

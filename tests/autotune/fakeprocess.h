@@ -18,7 +18,9 @@
 
 namespace cadora::test {
 
-// Hands out FixtureControllers for one row; the vendor and class name are settable.
+// Hands out FixtureControllers for one row; the vendor and class name are settable. A
+// throw-away may be made at a place of the test's choosing (in the scanned memory) and
+// initialised, as a live controller is; it then outlives the link's release.
 class FakeFactory : public Steinberg::IPluginFactory
 {
 public:
@@ -27,6 +29,8 @@ public:
 	std::string className = "AutoTunePro Controller";
 	const char* category = kVstComponentControllerClass;
 	int created = 0;
+	void* throwAwayPlace = nullptr; // null: on the heap, uninitialised, as a host's factory makes it
+	FixtureController* placedThrowAway = nullptr;
 
 	Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** obj) override
 	{
@@ -55,7 +59,15 @@ public:
 	                                              void** obj) override
 	{
 		++created;
-		*obj = static_cast<Steinberg::Vst::IEditController*> (new FixtureController (row));
+		if (!throwAwayPlace)
+		{
+			*obj = static_cast<Steinberg::Vst::IEditController*> (new FixtureController (row));
+			return Steinberg::kResultOk;
+		}
+		placedThrowAway = new (throwAwayPlace) FixtureController (row);
+		placedThrowAway->initialize (nullptr);
+		placedThrowAway->addRef (); // the link's release must not free memory that is not the heap's
+		*obj = static_cast<Steinberg::Vst::IEditController*> (placedThrowAway);
 		return Steinberg::kResultOk;
 	}
 };
@@ -65,12 +77,20 @@ class FakeProcess : public HostProcess
 public:
 	static constexpr size_t kArenaBytes = 64 * 1024;
 
+	static constexpr size_t kImageBytes = 4096;
+
 	std::vector<platform::ModuleInfo> moduleList;
 	FakeFactory factory;
 	bool snapshotWorks = true;
 	int snapshots = 0;
 	int factoryRequests = 0;
 	alignas (64) unsigned char arena[kArenaBytes] {};
+	// Memory that stands for the auto-tune module's own image, where its static objects lie;
+	// scanned (before the arena) only once imageIsListed () made it the module's image.
+	alignas (64) unsigned char image[kImageBytes] {};
+	bool scanImage = false;
+	// Also scan the real memory region that holds the calling thread's stack.
+	bool scanOwnStack = false;
 
 	FakeProcess ()
 	{
@@ -92,17 +112,48 @@ public:
 	}
 	void walkRegions (const platform::RegionVisitor& visit) override
 	{
-		visit ({reinterpret_cast<uintptr_t> (arena), kArenaBytes, platform::kReadable | platform::kWritable});
+		const int rw = platform::kReadable | platform::kWritable;
+		if (scanImage && !visit ({reinterpret_cast<uintptr_t> (image), kImageBytes, rw}))
+			return;
+		if (scanOwnStack && !visit (ownStackRegion ()))
+			return;
+		visit ({reinterpret_cast<uintptr_t> (arena), kArenaBytes, rw});
+	}
+
+	// The auto-tune module's image is `image`, and it is scanned.
+	void imageIsListed ()
+	{
+		moduleList[1].base = reinterpret_cast<uintptr_t> (image);
+		moduleList[1].size = kImageBytes;
+		scanImage = true;
+	}
+
+	// The system's region that holds this thread's stack.
+	static platform::MemoryRegion ownStackRegion ()
+	{
+		int marker = 0;
+		const auto here = reinterpret_cast<uintptr_t> (&marker);
+		platform::MemoryRegion found {};
+		platform::walkWritableRegions ([&] (const platform::MemoryRegion& region) {
+			if (here >= region.base && here - region.base < region.size)
+			{
+				found = region;
+				return false;
+			}
+			return true;
+		});
+		return found;
 	}
 
 	// Places an initialised fixture controller at `offset` in the arena.
-	FixtureController* placeController (size_t offset, int row = 0)
+	FixtureController* placeController (size_t offset, int row = 0) { return placeAt (arena + offset, row); }
+	static FixtureController* placeAt (void* where, int row = 0)
 	{
-		auto* c = new (arena + offset) FixtureController (row);
+		auto* c = new (where) FixtureController (row);
 		c->initialize (nullptr);
 		return c;
 	}
-	void destroyController (FixtureController* c)
+	static void destroyController (FixtureController* c)
 	{
 		c->terminate ();
 		c->~FixtureController ();

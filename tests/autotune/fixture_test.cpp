@@ -2,8 +2,11 @@
 // and names the controller class, and a controller whose calls land in the log that
 // tests in a real host read.
 #include "fixturemodule.h"
+#include "platform/threadname.h"
 
 #include "pluginterfaces/vst/ivstaudioprocessor.h"
+
+#include "tools/host/blockdata.h"
 
 #include <gtest/gtest.h>
 
@@ -84,20 +87,8 @@ TEST_F (FixtureAsPlugIn, ProcessorPassesStereoThroughAndNamesTheController)
 	}
 	float* inputs[] = {left.data (), right.data ()};
 	float* outputs[] = {outLeft.data (), outRight.data ()};
-	AudioBusBuffers inBus {};
-	inBus.numChannels = 2;
-	inBus.channelBuffers32 = inputs;
-	AudioBusBuffers outBus {};
-	outBus.numChannels = 2;
-	outBus.channelBuffers32 = outputs;
-	ProcessData data {};
-	data.numSamples = 64;
-	data.symbolicSampleSize = kSample32;
-	data.numInputs = 1;
-	data.numOutputs = 1;
-	data.inputs = &inBus;
-	data.outputs = &outBus;
-	EXPECT_EQ (kResultOk, processor->process (data));
+	BlockData block (inputs, outputs, 2, 64);
+	EXPECT_EQ (kResultOk, processor->process (*block));
 	EXPECT_EQ (left, outLeft);
 	EXPECT_EQ (right, outRight);
 
@@ -106,41 +97,54 @@ TEST_F (FixtureAsPlugIn, ProcessorPassesStereoThroughAndNamesTheController)
 	component->release ();
 }
 
-TEST_F (FixtureAsPlugIn, LogsEveryWriteAndReadWithTheCallingModule)
+TEST_F (FixtureAsPlugIn, LogsEveryWriteAndReadWithTheCallingModuleFixtureAndThread)
 {
+	IEditController* other = module.createController ();
 	IEditController* controller = module.createController ();
 	ASSERT_NE (nullptr, controller);
+	platform::nameThisThread ("cadora-w7");
 
 	controller->setParamNormalized (2, 0.25);
 	EXPECT_TRUE (linesOf (logPath).empty ()) << "nothing is logged without the variable";
 
 	setLogVariable (logPath);
+	other->setParamNormalized (2, 0.5);
 	controller->setParamNormalized (2, 7.0 / 11);
 	controller->setParamNormalized (1, 1.0 / 28);
 	const double key = controller->getParamNormalized (2);
 	test::FixtureModule::destroyController (controller);
+	test::FixtureModule::destroyController (other);
 
 	const auto lines = linesOf (logPath);
-	ASSERT_EQ (3u, lines.size ());
+	ASSERT_EQ (4u, lines.size ());
+	std::vector<int> fixtures;
 	struct Expected
 	{
 		const char* what;
 		unsigned id;
 		double value;
-	} expected[] = {{"write", 2, 7.0 / 11}, {"write", 1, 1.0 / 28}, {"read", 2, key}};
+	} expected[] = {{"write", 2, 0.5}, {"write", 2, 7.0 / 11}, {"write", 1, 1.0 / 28}, {"read", 2, key}};
 	for (size_t i = 0; i < lines.size (); ++i)
 	{
 		std::istringstream line (lines[i]);
-		std::string what, caller;
+		std::string what, caller, thread;
 		unsigned id = 0;
 		double value = -1;
-		line >> what >> id >> value >> caller;
+		int fixture = 0;
+		line >> what >> id >> value >> caller >> fixture >> thread;
 		EXPECT_EQ (expected[i].what, what) << lines[i];
 		EXPECT_EQ (expected[i].id, id) << lines[i];
 		EXPECT_DOUBLE_EQ (expected[i].value, value) << lines[i];
 		// The calls came from this test program, not from the fixture module itself.
 		EXPECT_EQ (0u, caller.rfind ("autotune_tests", 0)) << lines[i];
+		EXPECT_EQ ("cadora-w7", thread) << lines[i];
+		fixtures.push_back (fixture);
 	}
+	// The first call went to the first controller made, the others to the second.
+	EXPECT_GT (fixtures[0], 0);
+	EXPECT_EQ (fixtures[0] + 1, fixtures[1]);
+	EXPECT_EQ (fixtures[1], fixtures[2]);
+	EXPECT_EQ (fixtures[1], fixtures[3]);
 	EXPECT_DOUBLE_EQ (7.0 / 11, key);
 }
 

@@ -79,12 +79,12 @@ TEST_F (LinkInProcess, FaultInTheAutoTuneResetsTheLinkOnly)
 		link.tick ();
 		EXPECT_FALSE (link.isConnected ());
 		clock.advance (5000 * kMs);
-		link.tick (); // found again, and the next write faults again
+		link.tick (); // found again: the new link's write of the current value faults again
 	}
 	module.setFault (false);
 	link.setHardness (0.6);
-	clock.advance (150 * kMs);
-	link.tick ();
+	clock.advance (5000 * kMs);
+	link.tick (); // found again by the ordinary schedule, and written
 	EXPECT_TRUE (link.isConnected ());
 	EXPECT_DOUBLE_EQ (0.6, live->getParamNormalized (4));
 	test::FixtureModule::destroyController (live);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace cadora {
 namespace {
@@ -32,15 +33,131 @@ protected:
 	double valueOf (FixtureController* c, uint32_t id) { return c->getParamNormalized (id); }
 };
 
+// The throw-away carries the live controller's word and answers as well, and lies lower in
+// the scanned memory: only its exclusion keeps the link off it (a link to it would write
+// into an object the link itself releases).
 TEST_F (Link, FirstTickFindsTheLiveControllerNotTheThrowAway)
 {
 	FixtureController* live = process.placeController (4096);
+	process.factory.throwAwayPlace = process.arena + 1024;
 	link.tick ();
 	EXPECT_TRUE (link.isConnected ());
 	EXPECT_EQ (live, link.linkedController ());
 	EXPECT_EQ (0, link.linkedRow ());
 	EXPECT_EQ (1, process.factory.created);
+	ASSERT_NE (nullptr, process.factory.placedThrowAway);
+	EXPECT_EQ (1u, process.factory.placedThrowAway->getRefCount ()) << "released once by the link";
+	process.destroyController (process.factory.placedThrowAway);
 	process.destroyController (live);
+}
+
+// A controller object inside the auto-tune module's own image (a static one) is never taken:
+// the image is the module's, not the host's heap.
+TEST_F (Link, NothingInsideTheCandidateImageIsTaken)
+{
+	process.imageIsListed ();
+	FixtureController* inImage = FakeProcess::placeAt (process.image + 512);
+	FixtureController* live = process.placeController (4096);
+	link.tick ();
+	EXPECT_EQ (live, link.linkedController ());
+	process.destroyController (live);
+	process.destroyController (inImage);
+}
+
+// The scanning thread's own stack holds stale copies of the words it compared, and here a
+// whole answering controller: the region of the stack is never scanned.
+TEST_F (Link, TheScanningThreadsOwnStackIsNeverScanned)
+{
+	process.scanOwnStack = true;
+	ASSERT_NE (0u, FakeProcess::ownStackRegion ().size);
+	alignas (64) unsigned char onStack[sizeof (FixtureController)];
+	FixtureController* stacked = FakeProcess::placeAt (onStack);
+	link.tick ();
+	EXPECT_FALSE (link.isConnected ());
+	EXPECT_EQ (nullptr, link.linkedController ());
+	FixtureController* live = process.placeController (4096);
+	tickAfter (5000 * kMs);
+	EXPECT_EQ (live, link.linkedController ()) << "the arena after the stack is still scanned";
+	process.destroyController (live);
+	process.destroyController (stacked);
+}
+
+// An auto-tune removed and inserted again, or replaced by another, gets the current key and
+// retune as soon as it is linked, not only once the song's key changes.
+TEST_F (Link, EveryNewLinkGetsTheCurrentKeyAndHardness)
+{
+	const struct
+	{
+		const char* label;
+		bool gap; // the old one is gone a while before the new one comes
+	} cases[] = {{"removed, then inserted again", true}, {"replaced by another", false}};
+	for (const auto& c : cases)
+	{
+		ManualClock caseClock;
+		FakeProcess caseProcess;
+		AutoTuneLink caseLink (caseClock, caseProcess);
+		FixtureController* first = caseProcess.placeController (4096);
+		caseLink.setHardness (0.3);
+		caseLink.setKey (7, true);
+		caseLink.tick ();
+		ASSERT_EQ (first, caseLink.linkedController ()) << c.label;
+		FixtureController* second = nullptr;
+		if (!c.gap)
+			second = caseProcess.placeController (8192);
+		caseProcess.destroyController (first);
+		caseClock.advance (3000 * kMs);
+		caseLink.tick ();
+		if (c.gap)
+		{
+			EXPECT_FALSE (caseLink.isConnected ()) << c.label;
+			second = caseProcess.placeController (8192);
+			caseClock.advance (5000 * kMs);
+			caseLink.tick ();
+		}
+		ASSERT_EQ (second, caseLink.linkedController ()) << c.label;
+		EXPECT_DOUBLE_EQ (7.0 / 11, valueOf (second, 2)) << c.label;
+		EXPECT_DOUBLE_EQ (1.0 / 28, valueOf (second, 1)) << c.label << ": minor";
+		EXPECT_DOUBLE_EQ (0.3, valueOf (second, 4)) << c.label;
+		caseProcess.destroyController (second);
+	}
+}
+
+// Two instances in one host: each auto-tune is driven by one link at most, the first that
+// linked it, until it lets it go; a link that finds only claimed ones stays unlinked.
+TEST_F (Link, TwoLinksNeverShareOneAutoTune)
+{
+	ControllerClaims claims;
+	ManualClock otherClock;
+	auto first = std::make_unique<AutoTuneLink> (clock, process, claims);
+	AutoTuneLink second (otherClock, process, claims);
+	FixtureController* low = process.placeController (1024);
+	first->tick ();
+	second.tick ();
+	EXPECT_EQ (low, first->linkedController ());
+	EXPECT_FALSE (second.isConnected ()) << "the only auto-tune is driven already";
+
+	FixtureController* high = process.placeController (32768);
+	otherClock.advance (5000 * kMs);
+	second.tick ();
+	EXPECT_EQ (high, second.linkedController ()) << "a second auto-tune for the second instance";
+	first->setKey (2, false);
+	second.setKey (9, true);
+	clock.advance (150 * kMs);
+	otherClock.advance (150 * kMs);
+	first->tick ();
+	second.tick ();
+	EXPECT_DOUBLE_EQ (2.0 / 11, valueOf (low, 2));
+	EXPECT_DOUBLE_EQ (9.0 / 11, valueOf (high, 2));
+
+	// The first instance goes away: its auto-tune is free for a link that searches.
+	process.destroyController (high);
+	first.reset ();
+	otherClock.advance (3000 * kMs);
+	second.tick ();
+	EXPECT_EQ (low, second.linkedController ());
+	EXPECT_EQ (&second, claims.ownerOf (static_cast<Steinberg::Vst::IEditController*> (low)));
+	EXPECT_DOUBLE_EQ (9.0 / 11, valueOf (low, 2)) << "and gets that instance's key";
+	process.destroyController (low);
 }
 
 TEST_F (Link, LowerAddressWinsAndTheOtherTakesOverWhenItGoes)
@@ -209,7 +326,8 @@ TEST_F (Link, FaultInsideAWriteDropsTheLinkAndTheValue)
 	tickAfter (5000 * kMs); // ordinary schedule: forced search
 	EXPECT_TRUE (link.isConnected ());
 	EXPECT_DOUBLE_EQ (3.0 / 11, valueOf (live, 2));
-	EXPECT_NE (0.9, valueOf (live, 4));
+	// The faulted write is not retried as such; the new link writes what is current.
+	EXPECT_DOUBLE_EQ (0.9, valueOf (live, 4));
 	process.destroyController (live);
 }
 

@@ -3,11 +3,11 @@
 #include "autotune/knownautotunes.h"
 #include "fixturemodule.h"
 #include "keydetect/keymodel.h"
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
 #include "plugin/ids.h"
 #include "plugin/parameters.h"
 #include "plugin/processor.h"
-#include "plugin/sharedstatus.h"
+#include "plugin/statusboard.h"
 #include "plugin/worker.h"
 #include "tools/host/demomusic.h"
 #include "tools/host/offlinehost.h"
@@ -39,7 +39,6 @@ protected:
 	void SetUp () override
 	{
 		ASSERT_TRUE (module.loaded ());
-		sharedStatus ().resetAll ();
 		host = std::make_unique<OfflineHost> (music.sampleRate, kBlock, &clock);
 		ASSERT_TRUE (host->ready ());
 	}
@@ -71,7 +70,7 @@ protected:
 			}
 		}
 	}
-	const SharedStatus& status () { return sharedStatus (); }
+	const StatusBoard& status () { return host->vanto ().statusBoard (); }
 };
 
 TEST_F (ProcessorLink, MusicKeyAndHardnessReachTheAutoTuneAndFollowPitch)
@@ -101,10 +100,14 @@ TEST_F (ProcessorLink, MusicKeyAndHardnessReachTheAutoTuneAndFollowPitch)
 	play (3.5);
 	EXPECT_FALSE (status ().linkConnected.load ());
 
-	// A new instance is found by the ordinary schedule and gets the next hardness.
+	// A new instance is found by the ordinary schedule and gets at once the current key,
+	// moved by Pitch, and hardness; then the next hardness.
 	IEditController* second = module.createController ();
 	play (5.5);
 	EXPECT_TRUE (status ().linkConnected.load ());
+	EXPECT_DOUBLE_EQ (9.0 / 11, second->getParamNormalized (kKeyId));
+	EXPECT_DOUBLE_EQ (0.0, second->getParamNormalized (kScaleId));
+	EXPECT_DOUBLE_EQ (0.3, second->getParamNormalized (kRetuneId));
 	host->setParameter (kParamHardness, 0.9);
 	play (0.5);
 	EXPECT_DOUBLE_EQ (0.9, second->getParamNormalized (kRetuneId));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -39,12 +40,33 @@ TEST_F (BandLevels, WindowIsSymmetricHann)
 	EXPECT_FLOAT_EQ (window[100], window[411]);
 }
 
-TEST_F (BandLevels, SineAtFirstBandSettlesNearPointNineTwo)
+// The level a steady sine of amplitude a at a band's centre bin settles on, from what the
+// measurement is: the bin of a Hann-windowed DFT holds a/2 times the window's sum, and the
+// level is 5.8 times the square root of that per sample of the 512, at most 1.
+double settledLevel (double a)
 {
-	measure (binSine (1, 0.1f), 20);
-	EXPECT_NEAR (0.92f, levels[0], 0.01f);
-	for (int band = 1; band < kDisplayBands; ++band)
-		EXPECT_LT (levels[band], 0.02f) << band;
+	double windowSum = 0.0;
+	for (int i = 0; i < kAnalysisLength; ++i)
+		windowSum += 0.5 - 0.5 * std::cos (2.0 * kPi * i / (kAnalysisLength - 1));
+	return std::min (1.0, 5.8 * std::sqrt (a * windowSum / 2.0 / kAnalysisLength));
+}
+
+TEST_F (BandLevels, SteadySineSettlesOnTheLevelItsAmplitudeGives)
+{
+	for (int band : {0, 7, 20, 31})
+		for (float amplitude : {0.002f, 0.02f, 0.1f})
+		{
+			levels.fill (0.0f);
+			measure (binSine (4 * band + 1, amplitude), 20);
+			const double expected = settledLevel (amplitude);
+			EXPECT_NEAR (expected, levels[band], 0.02 * expected) << "band " << band << ", " << amplitude;
+			for (int other = 0; other < kDisplayBands; ++other)
+			{
+				if (other == band)
+					continue;
+				EXPECT_LT (levels[other], 0.05 * expected) << "band " << other << " beside " << band;
+			}
+		}
 }
 
 TEST_F (BandLevels, FullScaleSineIsCappedAndRisesFast)

@@ -362,6 +362,14 @@ TEST (PitchTransposer, SilenceBypassEntryAndExit)
 	const double expected = 440.0 * semitoneFactor (2);
 	EXPECT_NEAR (cents (tonemeasure::frequency (result.left, 8820, 35280, expected, 44100.0), expected), 0.0,
 	             3.0);
+	// And as music, not only its pitch: at the level it went in, and clean from the first
+	// frames after the bypass on (no trace of what the states held before the silence).
+	EXPECT_NEAR (std::abs (partial (result.left, 8820, 35280, expected, 44100.0)), 0.5, 0.03);
+	EXPECT_LT (tonemeasure::residualDb (result.left, 3528, 8192, {expected}, 44100.0, 25.0), -30.0);
+	float peak = 0.0f;
+	for (float v : result.left)
+		peak = std::max (peak, std::fabs (v));
+	EXPECT_LT (peak, 0.6f) << "no burst when the transposer starts again";
 	// Silence after the music counts again from zero.
 	t.processBlock (in, 512, out, 512);
 	EXPECT_NE (quietOut[0], quiet);

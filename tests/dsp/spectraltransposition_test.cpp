@@ -80,7 +80,7 @@ void addPartial (BandState* states, double centre, double levelDb, bool history,
 
 FrameSettings steadyFrame (float factor)
 {
-	return {true, factor != 1.0f, 1.0f, factor, 1.0f};
+	return {true, factor != 1.0f, 1.0f, factor};
 }
 
 float outputBinOf (double inputBin, float factor)
@@ -223,6 +223,12 @@ TEST_P (SpectralTranspositionGlide, TwoPeaksGlideBetweenTheirOffsets)
 		ASSERT_LE (offset (b), offset (b - 1) + 1e-4f) << c.label << " bin " << b;
 	const float length = 200.0f - 2.0f * c.flat;
 	EXPECT_NEAR (map[300].freqGrad, 1.0f + 1.5f * -100.0f / length, 2e-3f) << c.label;
+	// freqGrad is what it claims to be, the slope of the mapped position: against the map's own
+	// central differences everywhere in the glide.
+	for (std::size_t b = static_cast<std::size_t> (201 + c.flat); b < static_cast<std::size_t> (400 - c.flat);
+	     ++b)
+		ASSERT_NEAR (map[b].freqGrad, 0.5f * (map[b + 1].inputBin - map[b - 1].inputBin), 0.01f)
+		    << c.label << " bin " << b;
 }
 
 INSTANTIATE_TEST_SUITE_P (Histories, SpectralTranspositionGlide,
@@ -385,7 +391,7 @@ TEST (SpectralTransposition, OutputBinsCarryPredictedEnergy)
 	const float timeFactors[] = {661.0f, 1.0f, 1.0f};
 	for (const float timeFactor : timeFactors)
 	{
-		st.process ({true, true, timeFactor, 1.259921f, 1.0f});
+		st.process ({true, true, timeFactor, 1.259921f});
 		for (int c = 0; c < 2; ++c)
 			for (std::size_t b = 0; b < kBands; ++b)
 			{

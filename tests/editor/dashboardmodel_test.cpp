@@ -1,5 +1,5 @@
-// The dashboard's decisions without a window: the refresh tick, the song-change and seed
-// rules, the tempo latch, and the mouse (sliders, dial, buttons, grip, hover, menu).
+// The dashboard's decisions without a window: the refresh tick with the song-change and seed
+// rules and the tempo latch it runs, and the mouse (sliders, dial, buttons, grip, hover, menu).
 #include "editor/dashboardmodel.h"
 #include "fakes.h"
 
@@ -33,10 +33,12 @@ struct DashboardModelTest : ::testing::Test
 	{
 		return model->press ({x, y}, 500, 535, leftOnly);
 	}
-	SongCard drawCard ()
+	SongCard drawCard () { return model->songCard (source.status ()); }
+	// A refresh tick, then a drawing of the song card.
+	SongCard tickAndDraw ()
 	{
-		StatusReading status = source.status ();
-		return model->songCard (status);
+		model->tick ();
+		return drawCard ();
 	}
 };
 
@@ -146,7 +148,7 @@ TEST_F (DashboardModelTest, FirstTitleSeedsLaterTitlesChangeTheSong)
 			source.setSong (s.title);
 		else
 			source.songInfo = initialSongInfo ();
-		const SongCard card = drawCard ();
+		const SongCard card = tickAndDraw ();
 		if (s.reset)
 		{
 			EXPECT_EQ ((Log {"pitch 0", "mute 0.000"}), params.log) << s.label;
@@ -170,16 +172,42 @@ TEST_F (DashboardModelTest, ANewDetectorAfterReopeningOnlySeeds)
 {
 	make ();
 	source.setSong ("晴天");
-	drawCard ();
+	tickAndDraw ();
 	// The window closes and opens again: a new model, a new detector starting over.
-	make ();
 	source.songInfo = initialSongInfo ();
-	drawCard ();
+	make ();
+	tickAndDraw ();
 	source.setSong ("晴天");
 	params.log.clear ();
-	drawCard ();
+	tickAndDraw ();
 	EXPECT_TRUE (params.log.empty ());
 	EXPECT_EQ (0, source.redetects);
+}
+
+// The song rules run on the refresh tick: a window that is open but covered, and so never
+// drawn, still resets Pitch and Mute Strength and asks for a fresh key when the song changes.
+TEST_F (DashboardModelTest, ACoveredWindowFollowsTheSong)
+{
+	make ();
+	source.setSong ("晴天");
+	model->tick ();
+	params.pitch = 3;
+	params.log.clear ();
+	source.setSong ("七里香");
+	const std::vector<DesignRect> dirty = model->tick ();
+	EXPECT_EQ ((Log {"pitch 0", "mute 0.000"}), params.log);
+	EXPECT_EQ (1, source.redetects);
+	EXPECT_EQ (0, model->pitchShown);
+	bool statusBlock = false, sliders = false;
+	for (const DesignRect& r : dirty)
+	{
+		statusBlock = statusBlock || r.top == 17;
+		sliders = sliders || (r.top == 408 && r.bottom == 500);
+	}
+	EXPECT_TRUE (statusBlock && sliders) << "what the new song changed is repainted once shown";
+	params.log.clear ();
+	model->tick ();
+	EXPECT_TRUE (params.log.empty ()) << "once per song";
 }
 
 TEST_F (DashboardModelTest, TempoLatchAndKeyMovedByPitch)
@@ -188,11 +216,12 @@ TEST_F (DashboardModelTest, TempoLatchAndKeyMovedByPitch)
 	source.setSong ("晴天");
 	source.reading.detectedKey = 20;
 	source.reading.musicPresent = true;
-	EXPECT_EQ ("测速中", drawCard ().tempo);
+	EXPECT_EQ ("测速中", tickAndDraw ().tempo);
 	source.reading.tempoBpm = 120;
-	EXPECT_EQ ("120 BPM", drawCard ().tempo);
+	EXPECT_EQ ("120 BPM", drawCard ().tempo) << "shown as soon as it is read";
+	model->tick ();
 	source.reading.tempoBpm = 0;
-	EXPECT_EQ ("120 BPM", drawCard ().tempo) << "the last tempo stays";
+	EXPECT_EQ ("120 BPM", tickAndDraw ().tempo) << "the last tempo stays";
 	params.pitch = 2;
 	EXPECT_EQ ("A 大调", drawCard ().key) << "G major played 2 semitones up";
 	source.reading.linkConnected = true;
@@ -337,7 +366,7 @@ TEST_F (DashboardModelTest, MonogramOpensTheMakersPageLinkDoesNothing)
 {
 	make ();
 	EXPECT_TRUE (pressAt (50, 30).handled);
-	EXPECT_EQ ((std::vector<std::string> {"https://solvane.com"}), source.opened);
+	EXPECT_EQ ((std::vector<std::string> {"maker"}), source.opened);
 	EXPECT_TRUE (pressAt (420, 30).handled);
 	EXPECT_EQ (1u, source.opened.size ());
 	EXPECT_TRUE (params.log.empty ());

@@ -34,6 +34,20 @@ struct DashboardViewTest : ::testing::Test
 	}
 };
 
+// An open window that is covered gets no drawing, only its timer's ticks: the song rules
+// still run, and the new song's settings reach the controller.
+TEST_F (DashboardViewTest, ACoveredWindowFollowsTheSongOnItsTimer)
+{
+	make (false);
+	source->setSong ("晴天");
+	view->refreshTick ();
+	params.log.clear ();
+	source->setSong ("七里香");
+	view->refreshTick ();
+	EXPECT_EQ ((Log {"pitch 0", "mute 0.000"}), params.log);
+	EXPECT_EQ (1, source->redetects);
+}
+
 TEST_F (DashboardViewTest, ButtonBitsDecideModifiersDoNot)
 {
 	make (false);

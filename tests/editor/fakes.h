@@ -28,6 +28,7 @@ public:
 	{
 		++redetects;
 		reading.detectedKey = -1;
+		reading.tempoBpm = 0;
 	}
 	void song (SongInfo& out) override { out = songInfo; }
 	int64_t nowNs () override { return now; }
@@ -38,7 +39,7 @@ public:
 			return {};
 		return {it->second.data (), it->second.size ()};
 	}
-	void openWebPage (const char* url) override { opened.push_back (url); }
+	void openMakersPage () override { opened.push_back ("maker"); }
 
 	// The logos linked into this program, as the plug-in module has them.
 	void useModuleLogos ()

@@ -2,7 +2,7 @@
 // area at its edges, the dial, the sliders and the grip drag.
 #include "editor/controlgeometry.h"
 #include "editor/designspace.h"
-#include "plugin/editorsize.h"
+#include "editor/editorsize.h"
 
 #include <gtest/gtest.h>
 

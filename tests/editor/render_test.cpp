@@ -147,7 +147,8 @@ TEST_P (RenderTest, MonogramAmberVioletWhenHovered)
 TEST_P (RenderTest, BarHeightFollowsTheBandLevel)
 {
 	make ();
-	source->reading.bandLevels[1] = 0.3f; // target 0.54, after one drawing 0.4752: top at 105.39
+	// Target 0.54 (1.8 x the level), after one drawing 0.88 of it: 0.4752, top at 105.39.
+	source->reading.bandLevels[1] = 0.3f;
 	render ();
 	const Colour bar {140, 106, 223}; // (155, 117, 248, 225) over the spectrum card
 	EXPECT_TRUE (near (at (60.5, 110), bar, 8)) << describe (at (60.5, 110));
@@ -156,7 +157,8 @@ TEST_P (RenderTest, BarHeightFollowsTheBandLevel)
 	    << "above the bar and its peak: " << describe (at (60.5, 100));
 	EXPECT_TRUE (near (at (73, 120), kSpectrumCard, 3)) << "a silent band";
 	const Ink drawn = ink ({58, 70, 63, 140}, [&] (Rgba p) { return near (p, bar, 20); });
-	EXPECT_NEAR (132 - 0.4752 * 56 - 1.8, 132 - drawn.height, 1.5) << "the bar with its peak marker";
+	const double level = std::min (1.0, 1.8 * 0.3) * (1.0 - 0.12); // one drawing of the approach
+	EXPECT_NEAR (132 - level * 56 - 1.8, 132 - drawn.height, 1.5) << "the bar with its peak marker";
 }
 
 TEST_P (RenderTest, DialPointerEndsWhereThePitchSays)
@@ -239,11 +241,13 @@ TEST_P (RenderTest, ChineseTextDrawsGlyphsNotBoxes)
 	};
 	// "一" is one horizontal stroke: a font without it draws a tall box instead.
 	source->setSong ("一");
+	view->refreshTick (); // the card shows the song the last tick took
 	render ();
 	const Ink one = ink (titleArea, textInk);
 	EXPECT_GT (one.width, 8);
 	EXPECT_LT (one.height, 4) << "a flat stroke, not a missing-glyph box";
 	source->setSong ("暂无歌曲名称");
+	view->refreshTick ();
 	render ();
 	const Ink title = ink (titleArea, textInk);
 	EXPECT_GT (title.width, 70) << "six characters";

@@ -68,6 +68,41 @@ TEST (Logo, ChosenBySourceThenByPlayerId)
 		EXPECT_EQ (c.logo, logoIndexFor (c.source, c.id)) << c.source << " " << (c.id ? c.id : "null");
 }
 
+// A bar approaches a steady band level geometrically: rising it closes 88 % of the gap per
+// drawing, so after n drawings it stands at t (1 - 0.12^n); falling to nothing it keeps
+// 0.45^n of its height. The peak keeps the highest level and sinks 0.035 a tick.
+TEST (SpectrumBars, ApproachTheTargetGeometrically)
+{
+	const struct
+	{
+		float band;
+		double target; // min (band x 1.8, 1): a band level of 5/9 fills the bar
+	} levels[] = {{0.1f, 0.18}, {0.3f, 0.54}, {0.5f, 0.9}, {0.9f, 1.0}};
+	for (const auto& l : levels)
+	{
+		SpectrumBars bars;
+		std::array<float, SpectrumBars::kBars> in {};
+		in[5] = l.band;
+		for (int n = 1; n <= 6; ++n)
+		{
+			bars.advance (in);
+			EXPECT_NEAR (l.target * (1.0 - std::pow (0.12, n)), bars.level[5], 1e-6) << l.band << ", " << n;
+		}
+		const double top = bars.level[5];
+		in[5] = 0.0f;
+		for (int n = 1; n <= 6; ++n)
+		{
+			bars.advance (in);
+			EXPECT_NEAR (top * std::pow (0.45, n), bars.level[5], 1e-6) << l.band << " falling, " << n;
+		}
+		EXPECT_EQ (top, bars.peak[5]);
+		const int ticks = static_cast<int> (std::ceil (top / 0.035));
+		for (int t = 0; t < ticks; ++t)
+			bars.decayPeaks ();
+		EXPECT_FALSE (SpectrumBars::peakVisible (bars.peak[5])) << "gone after " << ticks << " ticks";
+	}
+}
+
 TEST (SpectrumBars, RiseFastFallSlowPeaksSink)
 {
 	SpectrumBars bars;

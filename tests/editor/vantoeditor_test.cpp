@@ -1,7 +1,7 @@
 // The editor object on a real controller: the eight callbacks' parameter edits, the size
 // policy towards host and controller, the view type, and what happens without a
 // controller or without a usable host.
-#include "editor/vantoeditor.h"
+#include "plugin/vantoeditor.h"
 #include "plugin/controller.h"
 #include "plugin/ids.h"
 

@@ -1,7 +1,7 @@
 #include "keydetect/keydetector.h"
 
 #include "keydetect/keymodel.h"
-#include "plugin/sharedstatus.h"
+#include "plugin/statusboard.h"
 #include "testsignals.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ std::vector<float> numberedSamples (size_t count)
 class KeyDetectorTest : public ::testing::Test
 {
 protected:
-	SharedStatus status;
+	StatusBoard status;
 	test::RingFeeder feeder {status, kRate};
 
 	const KeyDetectorState& state () const { return feeder.detector.state (); }
@@ -64,7 +64,7 @@ TEST_F (KeyDetectorTest, firstKeyNeedsThreeResultsWhileMusicIsAlreadyPresent)
 	feeder.write (std::vector<float> (4000, 0.1f));
 	feeder.pass (feeder.now);
 	EXPECT_FALSE (status.musicPresent.load ()); // fewer than 4096 pending: untouched
-	EXPECT_EQ (state ().keyFinder, nullptr);
+	EXPECT_EQ (state ().estimator, nullptr);
 
 	const std::vector<float> music = cMajorMusic (6.0);
 	for (size_t start = 0; start < music.size (); start += 1200)
@@ -85,7 +85,7 @@ TEST_F (KeyDetectorTest, belowEightKilohertzEveryPassEndsBeforeAnalysis)
 	slow.play (cMajorMusic (3.0));
 	EXPECT_FALSE (status.musicPresent.load ());
 	EXPECT_EQ (status.detectedKey.load (), kNoKey);
-	EXPECT_EQ (slow.detector.state ().keyFinder, nullptr);
+	EXPECT_EQ (slow.detector.state ().estimator, nullptr);
 }
 
 TEST_F (KeyDetectorTest, keyStepRunsAtMostEvery450Milliseconds)
@@ -172,11 +172,11 @@ TEST_F (KeyDetectorTest, aRedetectRequestForgetsEverythingAtTheNextPass)
 	ASSERT_EQ (status.detectedKey.load (), kCMajor);
 	ASSERT_GT (status.tempoBpm.load (), 0);
 
-	status.redetectRequested = true;
+	feeder.redetectRequested = true;
 	const uint64_t readBefore = state ().ringReadPos;
 	feeder.write (std::vector<float> (music.begin (), music.begin () + 1200));
 	feeder.pass (feeder.now);
-	EXPECT_FALSE (status.redetectRequested.load ());
+	EXPECT_FALSE (feeder.redetectRequested);
 	EXPECT_EQ (status.detectedKey.load (), kNoKey);
 	EXPECT_EQ (status.tempoBpm.load (), 0);
 	EXPECT_TRUE (state ().keyHistory.empty ());
@@ -278,7 +278,7 @@ TEST_F (KeyDetectorTest, resetPublishesNothingAndClearReleasesTheAnalysis)
 {
 	feeder.play (cMajorMusic (3.0));
 	feeder.detector.clear ();
-	EXPECT_EQ (state ().keyFinder, nullptr);
+	EXPECT_EQ (state ().estimator, nullptr);
 	EXPECT_EQ (state ().workspace, nullptr);
 	EXPECT_TRUE (state ().pendingSamples.empty ());
 	EXPECT_TRUE (state ().keyHistory.empty ());

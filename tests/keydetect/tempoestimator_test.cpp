@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace cadora {
 namespace {
 
@@ -130,15 +132,21 @@ class TempoSteps : public ::testing::Test
 {
 protected:
 	TempoState state;
-	std::atomic<int32_t> tempoBpm {0};
+	int32_t tempoBpm = 0; // what the worker publishes
 	int64_t now = kSecond;
+
+	void step (const std::vector<float>& x, int64_t at)
+	{
+		if (const auto tempo = tempoStep (state, x.data (), x.size (), 48000, at))
+			tempoBpm = *tempo;
+	}
 
 	void steps (double bpm, int count)
 	{
 		const std::vector<float> x = clickTrack (bpm, 8.0, 48000);
 		for (int i = 0; i < count; ++i)
 		{
-			tempoStep (state, x.data (), x.size (), 48000, now, tempoBpm);
+			step (x, now);
 			now += kSecond * 15 / 100;
 		}
 	}
@@ -147,10 +155,10 @@ protected:
 TEST_F (TempoSteps, aFirstTempoNeedsNineAgreeingEstimates)
 {
 	steps (120.0, 8);
-	EXPECT_EQ (tempoBpm.load (), 0);
+	EXPECT_EQ (tempoBpm, 0);
 	EXPECT_EQ (state.tempoCount, 8);
 	steps (120.0, 1);
-	EXPECT_EQ (tempoBpm.load (), 120);
+	EXPECT_EQ (tempoBpm, 120);
 	EXPECT_FLOAT_EQ (state.tempo, 120.0f);
 	EXPECT_TRUE (state.tempoHistory.empty ());
 }
@@ -158,23 +166,38 @@ TEST_F (TempoSteps, aFirstTempoNeedsNineAgreeingEstimates)
 TEST_F (TempoSteps, aDifferentTempoTakesOverAfterEightEstimates)
 {
 	steps (100.0, 9);
-	ASSERT_EQ (tempoBpm.load (), 100);
+	ASSERT_EQ (tempoBpm, 100);
 	steps (130.0, 7); // lag 92: 130.43
-	EXPECT_EQ (tempoBpm.load (), 100);
+	EXPECT_EQ (tempoBpm, 100);
 	EXPECT_EQ (state.tempoCount, 7);
 	steps (130.0, 1);
-	EXPECT_EQ (tempoBpm.load (), 130);
+	EXPECT_EQ (tempoBpm, 130);
 	EXPECT_NEAR (state.tempo, 12000.0f / 92, 0.001f);
 }
 
+// Each close estimate moves the tempo 4 % of the way: after k of them at r it lies at
+// r - (r - 100) 0.96^k, halfway after about 17 (2.5 s of detection passes), and the
+// published figure follows once that rounds to the new value.
 TEST_F (TempoSteps, aCloseEstimateNudgesTheTempoByFourPercent)
 {
 	steps (100.0, 9);
 	ASSERT_FLOAT_EQ (state.tempo, 100.0f);
-	steps (101.0, 1); // lag 119: 100.84
-	EXPECT_NEAR (state.tempo, 100.0f + 0.04f * (12000.0f / 119 - 100.0f), 1e-4f);
-	EXPECT_TRUE (state.tempoHistory.empty ());
-	EXPECT_EQ (tempoBpm.load (), 100);
+	const double r = 12000.0 / 119; // 101 BPM clicks: lag 119, 100.84
+	int done = 0;
+	const struct
+	{
+		int estimates;
+		int published;
+	} cases[] = {{1, 100}, {17, 100}, {40, 101}, {120, 101}};
+	for (const auto& c : cases)
+	{
+		steps (101.0, c.estimates - done);
+		done = c.estimates;
+		const double expected = r - (r - 100.0) * std::pow (0.96, c.estimates);
+		EXPECT_NEAR (state.tempo, expected, 1e-3 * (r - 100.0)) << c.estimates << " estimates";
+		EXPECT_TRUE (state.tempoHistory.empty ());
+		EXPECT_EQ (tempoBpm, c.published) << c.estimates << " estimates";
+	}
 }
 
 TEST_F (TempoSteps, anEstimateThatJumpsStartsANewRun)
@@ -198,10 +221,10 @@ TEST_F (TempoSteps, beforeAFirstTempoAPassWithoutEstimateDropsToZeroAfterEightSe
 	const std::vector<float> quiet (48000, 0.0f);
 	tempoBpm = 77; // left by an earlier run
 	state.lastTempoTime = now;
-	tempoStep (state, quiet.data (), quiet.size (), 48000, now + 8 * kSecond, tempoBpm);
-	EXPECT_EQ (tempoBpm.load (), 77);
-	tempoStep (state, quiet.data (), quiet.size (), 48000, now + 8 * kSecond + 1, tempoBpm);
-	EXPECT_EQ (tempoBpm.load (), 0);
+	step (quiet, now + 8 * kSecond);
+	EXPECT_EQ (tempoBpm, 77);
+	step (quiet, now + 8 * kSecond + 1);
+	EXPECT_EQ (tempoBpm, 0);
 }
 
 } // namespace

@@ -209,8 +209,8 @@ std::vector<Chord> cadence (int tonic, bool minor)
 	return {one, four, five, one};
 }
 
-RingFeeder::RingFeeder (SharedStatus& sharedStatus, int32_t sampleRate, double ringSeconds)
-: status (sharedStatus), rate (sampleRate)
+RingFeeder::RingFeeder (StatusBoard& board, int32_t sampleRate, double ringSeconds)
+: status (board), rate (sampleRate)
 {
 	ring.allocate (static_cast<size_t> (ringSeconds * sampleRate));
 	detector.reset (ring.size ());
@@ -227,7 +227,9 @@ void RingFeeder::write (const std::vector<float>& samples)
 
 void RingFeeder::pass (int64_t nowNs)
 {
-	status.publish (detector.detectionPass (ring, rate, nowNs, status.redetectRequested.exchange (false)));
+	const bool redetect = redetectRequested;
+	redetectRequested = false;
+	status.publish (detector.detectionPass (ring, rate, nowNs, redetect));
 }
 
 int64_t RingFeeder::play (const std::vector<float>& samples)

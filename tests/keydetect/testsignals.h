@@ -4,7 +4,7 @@
 #pragma once
 
 #include "keydetect/keydetector.h"
-#include "plugin/sharedstatus.h"
+#include "plugin/statusboard.h"
 
 #include <cstdint>
 #include <vector>
@@ -42,21 +42,23 @@ std::vector<float> joined (const std::vector<std::vector<float>>& parts);
 std::vector<Chord> cadence (int tonic, bool minor);
 
 // The processor's 8-second ring and its count of written samples, and one key detector
-// whose findings are published into `status` as the worker publishes them.
+// whose findings are published into `status` as the worker publishes them; a redetection
+// request is taken by the next pass, as the worker takes the editor's.
 class RingFeeder
 {
 public:
-	RingFeeder (SharedStatus& status, int32_t sampleRate, double ringSeconds = 8.0);
+	RingFeeder (StatusBoard& status, int32_t sampleRate, double ringSeconds = 8.0);
 
 	// Writes samples into the ring, as the audio thread does.
 	void write (const std::vector<float>& samples);
-	// One detection pass at `nowNs`, taking the status' re-detect request.
+	// One detection pass at `nowNs`, taking the re-detect request.
 	void pass (int64_t nowNs);
 	// Writes `samples` in 150 ms portions with a pass after each, the clock advancing with
 	// the audio; returns the time of the last pass.
 	int64_t play (const std::vector<float>& samples);
 
-	SharedStatus& status;
+	StatusBoard& status;
+	bool redetectRequested = false;
 	KeyDetector detector;
 	MonoRing ring;
 	uint64_t written = 0;

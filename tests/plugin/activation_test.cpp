@@ -1,5 +1,5 @@
-#include "keydetect/steadyclock.h"
-#include "plugin/sharedstatus.h"
+#include "platform/clock.h"
+#include "plugin/pluginsource.h"
 #include "testhost.h"
 
 #include <gtest/gtest.h>
@@ -38,17 +38,17 @@ TEST (Activation, SizesFollowTheSampleRate)
 	}
 }
 
-TEST (Activation, ResetsSharedKeyAndTempoAndQueuesHardness)
+TEST (Activation, ResetsItsKeyAndTempoAndQueuesHardness)
 {
-	sharedStatus ().detectedKey.store (7);
-	sharedStatus ().tempoBpm.store (120);
 	test::ProcessorUnderTest p; // manual worker: no thread takes the value before the test does
+	p->statusBoard ().detectedKey.store (7);
+	p->statusBoard ().tempoBpm.store (120);
 	double value = 0;
 	EXPECT_TRUE (p->workerChannel ().takeHardness (value));
 	EXPECT_FALSE (p->workerChannel ().takeHardness (value));
 	ASSERT_EQ (kResultOk, p->setActive (true));
-	EXPECT_EQ (-1, sharedStatus ().detectedKey.load ());
-	EXPECT_EQ (0, sharedStatus ().tempoBpm.load ());
+	EXPECT_EQ (-1, p->statusBoard ().detectedKey.load ());
+	EXPECT_EQ (0, p->statusBoard ().tempoBpm.load ());
 	EXPECT_TRUE (p->workerChannel ().takeHardness (value));
 	EXPECT_EQ (0.5, value);
 }
@@ -132,20 +132,50 @@ TEST (Worker, FailingCycleEndsTheWorkerWithoutKeyOrTempoAndAudioGoesOn)
 		in.channels[0][j] = in.channels[1][j] = 0.3f * std::sin (0.06f * j);
 	for (int b = 0; b < 20; ++b)
 		test::runBlock (*p.processor, in, out, 512);
-	sharedStatus ().detectedKey.store (5);
-	sharedStatus ().tempoBpm.store (100);
+	StatusBoard& board = p->statusBoard ();
+	board.detectedKey.store (5);
+	board.tempoBpm.store (100);
 	// Only a broken feed could bring a NaN to the estimator: put one into the ring.
 	p->workerChannel ().ring.put (100, std::numeric_limits<float>::quiet_NaN ());
+	p->workerChannel ().requestRedetect (); // a new song, taken by the cycle that fails
 	p->runWorkerCycle ();
-	EXPECT_FALSE (p->workerChannel ().running ());
-	EXPECT_EQ (-1, sharedStatus ().detectedKey.load ());
-	EXPECT_EQ (0, sharedStatus ().tempoBpm.load ());
-	sharedStatus ().detectedKey.store (7);
+	EXPECT_FALSE (p->workerIsRunning ());
+	EXPECT_EQ (-1, board.detectedKey.load ());
+	EXPECT_EQ (0, board.tempoBpm.load ());
+	EXPECT_FALSE (p->workerChannel ().redetectPending ()) << "answered by the failure's own reset";
+	board.detectedKey.store (7);
 	p->runWorkerCycle (); // ended: nothing runs any more
-	EXPECT_EQ (7, sharedStatus ().detectedKey.load ());
+	EXPECT_EQ (7, board.detectedKey.load ());
 	EXPECT_EQ (Steinberg::kResultOk, test::runBlock (*p.processor, in, out, 512));
 	ASSERT_EQ (Steinberg::kResultOk, p->setActive (true));
-	EXPECT_TRUE (p->workerChannel ().running ());
+	EXPECT_TRUE (p->workerIsRunning ());
+}
+
+// A new song in the editor reaches the worker through its channel: the editor's reading
+// forgets key and tempo at once, and the worker's next pass starts afresh and publishes
+// neither, whatever it had found before.
+TEST (Worker, RedetectionFromTheEditorForgetsKeyAndTempo)
+{
+	test::ProcessorUnderTest p;
+	ASSERT_EQ (Steinberg::kResultOk, p->setActive (true));
+	test::Bus in (2, 512), out (2, 512);
+	for (int j = 0; j < 512; ++j)
+		in.channels[0][j] = in.channels[1][j] = 0.3f * std::sin (0.06f * j);
+	for (int b = 0; b < 20; ++b)
+		test::runBlock (*p.processor, in, out, 512);
+	StatusBoard& board = p->statusBoard ();
+	board.detectedKey.store (7); // as an earlier song left them
+	board.tempoBpm.store (100);
+	PluginDashboardSource editorSide (p->sharedInstance (), nullptr);
+	EXPECT_EQ (7, editorSide.status ().detectedKey);
+	editorSide.requestRedetect ();
+	EXPECT_EQ (-1, editorSide.status ().detectedKey);
+	EXPECT_EQ (0, editorSide.status ().tempoBpm);
+	EXPECT_EQ (7, board.detectedKey.load ()) << "the editor writes nothing of the worker's";
+	p->runWorkerCycle ();
+	EXPECT_FALSE (p->workerChannel ().redetectPending ());
+	EXPECT_EQ (-1, board.detectedKey.load ());
+	EXPECT_EQ (0, board.tempoBpm.load ());
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // worker copies from it. Meant to run under ThreadSanitizer too, where any unsynchronised
 // access between the two threads is reported.
 #include "plugin/ids.h"
-#include "plugin/sharedstatus.h"
 #include "testhost.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +19,6 @@ using Clock = std::chrono::steady_clock;
 
 TEST (Concurrency, AudioThreadAndWorkerShareHardnessAndTheRing)
 {
-	sharedStatus ().resetAll ();
 	// 8 kHz: the smallest ring, so that processing faster than real time wraps it again and again.
 	test::ProcessorUnderTest p (8000.0, 512, test::WorkerKind::thread);
 	ASSERT_EQ (kResultOk, p->setActive (true));
@@ -33,7 +31,7 @@ TEST (Concurrency, AudioThreadAndWorkerShareHardnessAndTheRing)
 	const auto deadline = Clock::now () + std::chrono::seconds (20);
 	while (Clock::now () < deadline)
 	{
-		if (musicSeen == Clock::time_point {} && sharedStatus ().musicPresent.load ())
+		if (musicSeen == Clock::time_point {} && p->statusBoard ().musicPresent.load ())
 			musicSeen = Clock::now ();
 		if (musicSeen != Clock::time_point {} && Clock::now () - musicSeen > std::chrono::milliseconds (600))
 			break;

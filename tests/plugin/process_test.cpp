@@ -1,7 +1,6 @@
 #include "dsp/mathconstants.h"
 #include "dsp/pitchtransposer.h"
 #include "plugin/parameters.h"
-#include "plugin/sharedstatus.h"
 #include "testhost.h"
 #include "../dsp/stereosignal.h"
 
@@ -29,7 +28,6 @@ protected:
 	test::ProcessorUnderTest p {44100.0, 512};
 	void SetUp () override
 	{
-		sharedStatus ().resetAll ();
 		ASSERT_EQ (kResultOk, p->setActive (true));
 		double ignored;
 		p->workerChannel ().takeHardness (ignored);
@@ -280,25 +278,119 @@ TEST_F (ProcessCallback, SwitchingPitchAndMovingStrengthNeverClick)
 	EXPECT_LT (outputStep, 1.5f * inputStep);
 }
 
+// The level a steady sine of amplitude a at a band's centre bin settles on, from what the
+// measurement is: the bin of a Hann-windowed DFT holds a/2 times the window's sum, and the
+// level is 5.8 times the square root of that per sample of the 512, at most 1.
+double settledBandLevel (double a)
+{
+	double windowSum = 0.0;
+	for (int i = 0; i < 512; ++i)
+		windowSum += 0.5 - 0.5 * std::cos (2.0 * kPi * i / 511.0);
+	return std::min (1.0, 5.8 * std::sqrt (a * windowSum / 2.0 / 512.0));
+}
+
 TEST_F (ProcessCallback, BandAnalysisEvery512SamplesAcrossBlocks)
 {
+	// Band 2 is DFT bin 9 of 512 samples. The two channels differ in phase by 0.3 rad, so
+	// their mean, the mono feed, has 0.02 cos 0.15 as its amplitude.
 	Bus in (2, 100), out (2, 100);
 	int offset = 0;
 	for (int block = 0; block < 1000; ++block)
 	{
-		fillSine (in, 86.1328125 * 9, 0.5f, offset);
+		fillSine (in, 44100.0 / 512 * 9, 0.02f, offset);
 		offset += 100;
 		runBlock (*p.processor, in, out, 100);
 	}
 	EXPECT_EQ (160, p->analysisSamples ());
-	EXPECT_GT (sharedStatus ().bandLevels[2].load (), 0.5f);
+	const double expected = settledBandLevel (0.02 * std::cos (0.15));
+	EXPECT_NEAR (expected, p->statusBoard ().bandLevels[2].load (), 0.02 * expected);
+	EXPECT_LT (p->statusBoard ().bandLevels[10].load (), 0.05 * expected) << "a band far away";
 }
 
-TEST_F (ProcessCallback, ConstructionClearsTheSharedBandLevels)
+// Each processor has its own board: a second one, made, run and destroyed beside the first,
+// leaves the first one's bands as they were.
+TEST_F (ProcessCallback, AnotherProcessorLeavesTheBandLevelsAlone)
 {
-	sharedStatus ().bandLevels[5].store (0.7f);
-	test::ProcessorUnderTest second;
-	EXPECT_EQ (0.0f, sharedStatus ().bandLevels[5].load ());
+	Bus in (2, 512), out (2, 512);
+	fillSine (in, 44100.0 / 512 * 9, 0.02f);
+	for (int block = 0; block < 8; ++block)
+		runBlock (*p.processor, in, out, 512);
+	const float before = p->statusBoard ().bandLevels[2].load ();
+	ASSERT_GT (before, 0.1f);
+	{
+		test::ProcessorUnderTest second;
+		ASSERT_EQ (kResultOk, second->setActive (true));
+		Bus loud (2, 512), ignored (2, 512);
+		fillSine (loud, 44100.0 / 512 * 9, 0.5f);
+		for (int block = 0; block < 8; ++block)
+			runBlock (*second.processor, loud, ignored, 512);
+		EXPECT_GT (second->statusBoard ().bandLevels[2].load (), 0.9f);
+		EXPECT_EQ (before, p->statusBoard ().bandLevels[2].load ());
+	}
+	EXPECT_EQ (before, p->statusBoard ().bandLevels[2].load ());
+}
+
+// Level in dB of the frequency f in x[from, to) (a single-bin DFT, Hann-windowed).
+double toneDb (const std::vector<float>& x, size_t from, size_t to, double f)
+{
+	double re = 0.0, im = 0.0, weight = 0.0;
+	const size_t n = to - from;
+	for (size_t i = 0; i < n; ++i)
+	{
+		const double w = 0.5 - 0.5 * std::cos (2.0 * kPi * i / (n - 1));
+		const double a = 2.0 * kPi * f * static_cast<double> (from + i) / 44100.0;
+		re += w * x[from + i] * std::cos (a);
+		im -= w * x[from + i] * std::sin (a);
+		weight += w;
+	}
+	return 20.0 * std::log10 (2.0 * std::sqrt (re * re + im * im) / weight + 1e-12);
+}
+
+// Mute Strength acts on the music as it leaves the plug-in, after the transposer: the
+// centred part (a 1 kHz tone, the same on both channels) goes down, the side part (700 Hz in
+// opposite phase) and the bass (60 Hz in the centre) stay. Two processors, one with Mute
+// Strength 0 and one with 1, both at Pitch +2, compared tone by tone at the moved pitches.
+TEST_F (ProcessCallback, MuteStrengthLowersTheCentreAfterTransposition)
+{
+	const double up = std::pow (2.0, 2.0 / 12.0);
+	const size_t length = 44100 * 2;
+	std::vector<float> outputs[2][2];
+	for (int mute = 0; mute < 2; ++mute)
+	{
+		test::ProcessorUnderTest q (44100.0, 512);
+		ASSERT_EQ (kResultOk, q->setActive (true));
+		auto changes =
+		    makeChanges ({{kParamPitch, {pitchFromSemitones (2)}}, {kParamMuteStrength, {double (mute)}}});
+		Bus in (2, 512), out (2, 512);
+		for (size_t start = 0; start < length; start += 512)
+		{
+			for (int j = 0; j < 512; ++j)
+			{
+				const double t = static_cast<double> (start + j) / 44100.0;
+				const float centre =
+				    0.2f * static_cast<float> (std::sin (2 * kPi * 1000 * t) + std::sin (2 * kPi * 60 * t));
+				const float side = 0.1f * static_cast<float> (std::sin (2 * kPi * 700 * t));
+				in.channels[0][j] = centre + side;
+				in.channels[1][j] = centre - side;
+			}
+			ASSERT_EQ (kResultOk,
+			           runBlock (*q.processor, in, out, 512, start == 0 ? changes.get () : nullptr));
+			for (int c = 0; c < 2; ++c)
+				outputs[mute][c].insert (outputs[mute][c].end (), out.channels[c].begin (),
+				                         out.channels[c].end ());
+		}
+	}
+	// The second half: transposer and remover settled.
+	const size_t from = length / 2, to = length;
+	for (int c = 0; c < 2; ++c)
+	{
+		const auto drop = [&] (double f) {
+			return toneDb (outputs[0][c], from, to, f * up) - toneDb (outputs[1][c], from, to, f * up);
+		};
+		EXPECT_GT (drop (1000), 15.0) << "the centre goes down, channel " << c;
+		EXPECT_LT (drop (700), 1.0) << "the side stays, channel " << c;
+		EXPECT_LT (std::fabs (drop (60)), 3.0) << "the bass stays, channel " << c;
+	}
 }
 
 TEST_F (ProcessCallback, NonFiniteInputIsSilenceOnEveryPath)
@@ -322,7 +414,7 @@ TEST_F (ProcessCallback, NonFiniteInputIsSilenceOnEveryPath)
 		const MonoRing& ring = p->workerChannel ().ring;
 		for (uint64_t n = 0; n < ring.size (); ++n)
 			ASSERT_TRUE (std::isfinite (ring.at (n)));
-		for (auto& level : sharedStatus ().bandLevels)
+		for (auto& level : p->statusBoard ().bandLevels)
 			ASSERT_TRUE (std::isfinite (level.load ()));
 	}
 }
@@ -338,38 +430,28 @@ TEST_F (ProcessCallback, NonFiniteSamplesCopyAsZeroAtPitchZero)
 	EXPECT_EQ (0.25f, p->workerChannel ().ring.at (3));
 }
 
+// The feed takes the mean of the channels, converted from double: unequal channels whose
+// mean is not zero show that both reached it.
 TEST_F (ProcessCallback, SixtyFourBitBlockIsCopied)
 {
-	std::vector<double> left (8, 0.5), right (8, -0.5), outL (8), outR (8);
+	std::vector<double> left (8, 0.5), right (8, 0.25), outL (8), outR (8);
+	left[7] = 0.1;
+	right[7] = 0.3;
 	double* inPtrs[2] = {left.data (), right.data ()};
 	double* outPtrs[2] = {outL.data (), outR.data ()};
-	AudioBusBuffers inBus {}, outBus {};
-	inBus.numChannels = outBus.numChannels = 2;
-	inBus.channelBuffers64 = inPtrs;
-	outBus.channelBuffers64 = outPtrs;
-	ProcessData data {};
-	data.symbolicSampleSize = kSample64;
-	data.numSamples = 8;
-	data.numInputs = data.numOutputs = 1;
-	data.inputs = &inBus;
-	data.outputs = &outBus;
-	ASSERT_EQ (kResultOk, p->process (data));
+	BlockData block (inPtrs, outPtrs, 2, 8);
+	ASSERT_EQ (kResultOk, p->process (*block));
 	EXPECT_EQ (left, outL);
 	EXPECT_EQ (right, outR);
-	EXPECT_EQ (0.0f, p->workerChannel ().ring.at (7));
+	EXPECT_EQ (8u, p->workerChannel ().ring.written ());
+	EXPECT_FLOAT_EQ (0.375f, p->workerChannel ().ring.at (0));
+	EXPECT_FLOAT_EQ (0.2f, p->workerChannel ().ring.at (7));
 }
 
 TEST_F (ProcessCallback, MissingBuffersDoNothing)
 {
-	AudioBusBuffers inBus {}, outBus {};
-	inBus.numChannels = outBus.numChannels = 2;
-	ProcessData data {};
-	data.symbolicSampleSize = kSample32;
-	data.numSamples = 8;
-	data.numInputs = data.numOutputs = 1;
-	data.inputs = &inBus;
-	data.outputs = &outBus;
-	EXPECT_EQ (kResultOk, p->process (data));
+	BlockData block (static_cast<float* const*> (nullptr), nullptr, 2, 8);
+	EXPECT_EQ (kResultOk, p->process (*block));
 	EXPECT_EQ (0u, p->workerChannel ().ring.written ());
 }
 

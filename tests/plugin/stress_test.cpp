@@ -27,6 +27,20 @@ using namespace Steinberg::Vst;
 
 constexpr int32 kMaxBlock = 8192;
 
+// Amplitude of the frequency f in x at `rate` (a Hann-windowed single-bin DFT).
+double toneLevel (const std::vector<double>& x, double f, double kRate)
+{
+	double re = 0.0, im = 0.0, weight = 0.0;
+	for (size_t i = 0; i < x.size (); ++i)
+	{
+		const double w = 0.5 - 0.5 * std::cos (kTwoPi * i / (x.size () - 1));
+		re += w * x[i] * std::cos (kTwoPi * f * i / kRate);
+		im -= w * x[i] * std::sin (kTwoPi * f * i / kRate);
+		weight += w;
+	}
+	return 2.0 * std::sqrt (re * re + im * im) / weight;
+}
+
 size_t privateBytes ()
 {
 	size_t total = 0;
@@ -72,26 +86,13 @@ struct Buffers
 
 	tresult process (IAudioProcessor& p, int32 n, IParameterChanges* changes)
 	{
-		AudioBusBuffers inBus {}, outBus {};
-		inBus.numChannels = outBus.numChannels = channels;
 		if (doubles)
 		{
-			inBus.channelBuffers64 = in64p.data ();
-			outBus.channelBuffers64 = out64p.data ();
+			BlockData block (in64p.data (), out64p.data (), channels, n, changes);
+			return p.process (*block);
 		}
-		else
-		{
-			inBus.channelBuffers32 = in32p.data ();
-			outBus.channelBuffers32 = out32p.data ();
-		}
-		ProcessData data {};
-		data.symbolicSampleSize = doubles ? kSample64 : kSample32;
-		data.numSamples = n;
-		data.numInputs = data.numOutputs = 1;
-		data.inputs = &inBus;
-		data.outputs = &outBus;
-		data.inputParameterChanges = changes;
-		return p.process (data);
+		BlockData block (in32p.data (), out32p.data (), channels, n, changes);
+		return p.process (*block);
 	}
 };
 
@@ -243,9 +244,10 @@ TEST (Stress, TenMinutesOfRandomAutomationAndBrokenInputGiveFiniteBoundedOutput)
 				}
 			done += static_cast<uint64_t> (n);
 		}
-		// After all that, clean music still comes through, moved up two semitones.
+		// After all that, clean music still comes through, moved up two semitones: at 440 Hz
+		// in, 493.88 Hz out (on the 64-bit path, which copies, 440 Hz stays).
 		auto twoUp = test::makeChanges ({{kParamPitch, {0.7}}, {kParamMuteStrength, {0.0}}});
-		double energy = 0.0;
+		std::vector<double> tail;
 		for (int block = 0; block < 24; ++block)
 		{
 			for (int c = 0; c < v.channels; ++c)
@@ -253,12 +255,18 @@ TEST (Stress, TenMinutesOfRandomAutomationAndBrokenInputGiveFiniteBoundedOutput)
 					buffers.set (c, j, 0.5 * std::sin (kTwoPi * 440.0 * (block * 4000 + j) / kRate));
 			ASSERT_EQ (kResultOk, buffers.process (*p.processor, 4000, block == 0 ? twoUp.get () : nullptr));
 			for (int32 j = 0; block >= 12 && j < 4000; ++j)
-				energy += buffers.out (0, j) * buffers.out (0, j);
+				tail.push_back (buffers.out (0, j));
 		}
-		const double rms = std::sqrt (energy / (12 * 4000));
-		std::printf ("%s: %.0f s of audio, output peak %.3f, then clean music at RMS %.3f\n", v.label,
-		             done / kRate, peak, rms);
-		EXPECT_GT (rms, 0.2) << v.label << ": the processor never recovered from the broken input";
+		const bool transposed = !v.doubles && v.channels >= 2;
+		const double heard = transposed ? 440.0 * std::pow (2.0, 2.0 / 12.0) : 440.0;
+		const double atHeard = toneLevel (tail, heard, kRate);
+		const double atInput = toneLevel (tail, transposed ? 440.0 : 493.88, kRate);
+		std::printf (
+		    "%s: %.0f s of audio, output peak %.3f, then clean music: %.3f at %.2f Hz, %.4f at the other\n",
+		    v.label, done / kRate, peak, atHeard, heard, atInput);
+		EXPECT_NEAR (atHeard, 0.5, 0.05)
+		    << v.label << ": the processor never recovered from the broken input";
+		EXPECT_LT (atInput, 0.01) << v.label << ": not moved as Pitch says";
 		// The input peaks below 1; the transposer's overlap and the vocal remover may add
 		// a little, never a multiple.
 		EXPECT_LT (peak, 2.0) << v.label;

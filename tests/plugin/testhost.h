@@ -2,8 +2,9 @@
 // state streams built from raw bytes.
 #pragma once
 
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
 #include "plugin/processor.h"
+#include "tools/host/blockdata.h"
 
 #include "public.sdk/source/common/memorystream.h"
 #include "public.sdk/source/vst/hosting/parameterchanges.h"
@@ -60,30 +61,16 @@ struct Bus
 		for (auto& c : channels)
 			pointers.push_back (c.data ());
 	}
-	Steinberg::Vst::AudioBusBuffers buffers ()
-	{
-		Steinberg::Vst::AudioBusBuffers b {};
-		b.numChannels = static_cast<Steinberg::int32> (channels.size ());
-		b.channelBuffers32 = pointers.data ();
-		return b;
-	}
 };
 
 // Runs one 32-bit block; `changes` may be null.
 inline Steinberg::tresult runBlock (VantoProcessor& p, Bus& in, Bus& out, int numSamples,
                                     Steinberg::Vst::IParameterChanges* changes = nullptr)
 {
-	auto inBuffers = in.buffers ();
-	auto outBuffers = out.buffers ();
-	Steinberg::Vst::ProcessData data {};
-	data.symbolicSampleSize = Steinberg::Vst::kSample32;
-	data.numSamples = numSamples;
-	data.numInputs = 1;
-	data.numOutputs = 1;
-	data.inputs = &inBuffers;
-	data.outputs = &outBuffers;
-	data.inputParameterChanges = changes;
-	return p.process (data);
+	BlockData block (in.pointers.data (), out.pointers.data (),
+	                 static_cast<Steinberg::int32> (in.channels.size ()), numSamples, changes);
+	block.output.numChannels = static_cast<Steinberg::int32> (out.channels.size ());
+	return p.process (*block);
 }
 
 // Parameter changes with one queue per id, points given as values at offsets 0, 1, 2, ...

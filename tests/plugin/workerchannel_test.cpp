@@ -1,47 +1,12 @@
-// The hand-over between processor and worker, on its own: stopping cuts the worker's wait
-// short, and Hardness reaches the worker once per offer.
+// The hand-over to the worker, on its own: Hardness reaches the worker once per offer, and
+// the editor's redetection request once per run of requests, pending until answered. (The worker's wait is
+// the periodic thread's: tests/platform/periodicthread_test.cpp.)
 #include "plugin/workerchannel.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace cadora {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-constexpr int64_t kMinuteNs = 60'000'000'000;
-
-TEST (WorkerChannel, StoppingWakesAWaitingWorkerAtOnce)
-{
-	WorkerChannel channel;
-	channel.start ();
-	bool stillRunning = true;
-	Clock::duration waited {};
-	std::thread worker ([&] {
-		const auto start = Clock::now ();
-		stillRunning = channel.waitFor (kMinuteNs);
-		waited = Clock::now () - start;
-	});
-	std::this_thread::sleep_for (std::chrono::milliseconds (50)); // the worker is waiting by now
-	channel.stop ();
-	worker.join ();
-	EXPECT_FALSE (stillRunning);
-	// Far below the minute asked for, with room for a busy machine.
-	EXPECT_LT (waited, std::chrono::seconds (10));
-}
-
-TEST (WorkerChannel, WithoutStopTheWaitLastsItsPeriod)
-{
-	WorkerChannel channel;
-	channel.start ();
-	const auto start = Clock::now ();
-	EXPECT_TRUE (channel.waitFor (30'000'000));
-	EXPECT_GE (Clock::now () - start, std::chrono::milliseconds (30));
-	channel.stop ();
-	EXPECT_FALSE (channel.waitFor (kMinuteNs)) << "a stopped channel does not wait";
-}
 
 TEST (WorkerChannel, HardnessIsTakenOncePerOffer)
 {
@@ -58,6 +23,34 @@ TEST (WorkerChannel, HardnessIsTakenOncePerOffer)
 	channel.open (100, 44100, 0.9); // activation hands the current value on
 	ASSERT_TRUE (channel.takeHardness (value));
 	EXPECT_EQ (0.9, value);
+}
+
+// A request stays pending while the worker works on it, until it has published the fresh
+// start: the editor's reading shows no key of the song before in between. A request made
+// meanwhile is a new one.
+TEST (WorkerChannel, RedetectionIsPendingUntilAnsweredAndTakenOnce)
+{
+	WorkerChannel channel;
+	EXPECT_FALSE (channel.redetectPending ());
+	EXPECT_FALSE (channel.takeRedetect ());
+	channel.requestRedetect ();
+	channel.requestRedetect (); // two song changes between passes: one fresh start
+	EXPECT_TRUE (channel.redetectPending ());
+	EXPECT_TRUE (channel.takeRedetect ());
+	EXPECT_TRUE (channel.redetectPending ()) << "taken, not yet published";
+	EXPECT_FALSE (channel.takeRedetect ());
+	channel.redetectAnswered ();
+	EXPECT_FALSE (channel.redetectPending ());
+
+	EXPECT_FALSE (channel.takeRedetect ());
+	channel.requestRedetect ();
+	ASSERT_TRUE (channel.takeRedetect ());
+	channel.requestRedetect (); // a song change while the worker starts afresh
+	channel.redetectAnswered ();
+	EXPECT_TRUE (channel.redetectPending ()) << "the second song is still to come";
+	EXPECT_TRUE (channel.takeRedetect ());
+	channel.redetectAnswered ();
+	EXPECT_FALSE (channel.redetectPending ());
 }
 
 } // namespace

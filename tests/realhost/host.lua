@@ -6,12 +6,17 @@
 --                               set Cadora's parameters, print them as Ardour holds them
 --                               and the latency Ardour reports, export FRAMES samples of
 --                               the master as float WAV into OUTDIR
+--   buildpair DIR NAME WAV FRAMES WAV2 FRAMES2 FIXTURES
+--                               new session with two Cadora instances: "Music" (WAV) and
+--                               "Backing" (WAV2), and FIXTURES (1 or 2) tracks "Vocal",
+--                               "Vocal2" with the auto-tune fixture
 --   roll DIR NAME SECONDS [PARAM=VALUE ...]
 --                               set the parameters and play the session for SECONDS
 --   save DIR NAME [PARAM=VALUE ...]
 --                               set the parameters, save the session, and print the
 --                               processor state Cadora gave Ardour to save
--- PARAM is a parameter label with blanks as underscores (Mute_Strength); Pitch is given in
+-- PARAM is a parameter label with blanks as underscores (Mute_Strength), of the Cadora on
+-- the Music track, or TRACK:PARAM for the one on another track; Pitch is given in
 -- semitones, the others normalised. Facts go to standard output as "fact NAME VALUE" lines;
 -- a step that cannot be done prints "error TEXT" and exits non-zero.
 --
@@ -100,12 +105,18 @@ end
 
 local function setParameters (proc, assignments)
 	for _, assignment in ipairs (assignments) do
-		local name, text = assignment:match ("^([%w_]+)=(.+)$")
+		local track, name, text = assignment:match ("^(%w+):([%w_]+)=(.+)$")
+		local target = proc
+		if track then
+			target = insertOn (track, "vanto-cadora") or fail ("no Cadora on the track " .. track)
+		else
+			name, text = assignment:match ("^([%w_]+)=(.+)$")
+		end
 		if not name then fail ("bad parameter " .. assignment) end
 		local label = name:gsub ("_", " ")
 		local value = tonumber (text)
 		if label == "Pitch" then value = 0.5 + value * 0.1 end
-		if not ARDOUR.LuaAPI.set_processor_param (proc, controlIndex (proc, label), value) then
+		if not ARDOUR.LuaAPI.set_processor_param (target, controlIndex (target, label), value) then
 			fail ("Ardour refused " .. assignment)
 		end
 	end
@@ -117,8 +128,8 @@ local function close ()
 end
 
 -- The WAV as two external sources (one per channel), a whole-file region and a region at
--- the start of the Music playlist, fades off so that samples can be compared.
-local function addMusicRegion (file, wav, frames)
+-- the start of the playlist of that name, fades off so that samples can be compared.
+local function addRegion (file, playlist, wav, frames)
 	local xml = readFile (file)
 	local counter = tonumber (xml:match ('id%-counter="(%d+)"'))
 	local left, right, whole, placed = counter + 1, counter + 2, counter + 3, counter + 4
@@ -140,12 +151,14 @@ local function addMusicRegion (file, wav, frames)
 	end
 	local n
 	xml, n = xml:gsub ("<Sources/>", "<Sources>\n" .. sources .. "  </Sources>", 1)
-	if n ~= 1 then fail ("session file without an empty Sources list") end
+	if n ~= 1 then xml, n = xml:gsub ("</Sources>", sources .. "  </Sources>", 1) end
+	if n ~= 1 then fail ("session file without a Sources list") end
 	xml, n = xml:gsub ("<Regions/>", "<Regions>\n    " .. region (whole, 1) .. "\n  </Regions>", 1)
-	if n ~= 1 then fail ("session file without an empty Regions list") end
-	xml, n = xml:gsub ('(<Playlist [^>]-name="Music"[^>]-)/>',
+	if n ~= 1 then xml, n = xml:gsub ("</Regions>", "  " .. region (whole, 1) .. "\n  </Regions>", 1) end
+	if n ~= 1 then fail ("session file without a Regions list") end
+	xml, n = xml:gsub ('(<Playlist [^>]-name="' .. playlist .. '"[^>]-)/>',
 		'%1>\n      ' .. region (placed, 0) .. '\n    </Playlist>', 1)
-	if n ~= 1 then fail ("session file without an empty Music playlist") end
+	if n ~= 1 then fail ("session file without an empty " .. playlist .. " playlist") end
 	writeFile (file, xml)
 end
 
@@ -165,7 +178,19 @@ local function build (dir, name, wav, frames)
 	addTrack ("Vocal", "AutoTunePro Fixture")
 	Session:save_state ("", false, false, false, false, false)
 	close ()
-	addMusicRegion (dir .. "/" .. name .. ".ardour", wav, frames)
+	addRegion (dir .. "/" .. name .. ".ardour", "Music", wav, frames)
+end
+
+local function buildPair (dir, name, wav, frames, wav2, frames2, fixtures)
+	if not create_session (dir, name, kSampleRate) then fail ("cannot create a session in " .. dir) end
+	addTrack ("Music", "vanto-cadora")
+	addTrack ("Backing", "vanto-cadora")
+	addTrack ("Vocal", "AutoTunePro Fixture")
+	if fixtures > 1 then addTrack ("Vocal2", "AutoTunePro Fixture") end
+	Session:save_state ("", false, false, false, false, false)
+	close ()
+	addRegion (dir .. "/" .. name .. ".ardour", "Music", wav, frames)
+	addRegion (dir .. "/" .. name .. ".ardour", "Backing", wav2, frames2)
 end
 
 local function open (dir, name)
@@ -260,6 +285,8 @@ end
 
 if command == "build" then
 	build (rest[1], rest[2], rest[3], tonumber (rest[4]))
+elseif command == "buildpair" then
+	buildPair (rest[1], rest[2], rest[3], tonumber (rest[4]), rest[5], tonumber (rest[6]), tonumber (rest[7]))
 elseif command == "render" then
 	render (rest[1], rest[2], rest[3], tonumber (rest[4]), assignmentsFrom (5))
 elseif command == "roll" then

@@ -2,10 +2,10 @@
 
 #include "autotune/knownautotunes.h"
 #include "keydetect/keymodel.h"
-#include "keydetect/steadyclock.h"
+#include "platform/clock.h"
 #include "plugin/ids.h"
 #include "plugin/parameters.h"
-#include "plugin/sharedstatus.h"
+#include "plugin/processor.h"
 #include "tools/cli/autotunehost.h"
 #include "tools/host/offlinehost.h"
 
@@ -20,9 +20,8 @@ namespace {
 constexpr int64_t kCycleNs = 150 * kNanosPerMilli;
 constexpr int64_t kReportNs = 500 * kNanosPerMilli;
 
-Snapshot takeSnapshot (double t)
+Snapshot takeSnapshot (double t, const StatusBoard& s)
 {
-	const SharedStatus& s = sharedStatus ();
 	return {t,
 	        s.detectedKey.load (),
 	        s.tempoBpm.load (),
@@ -105,9 +104,10 @@ void runAnalysis (const Audio& audio, const ProcessOptions& settings,
                   const std::function<void (const Snapshot&)>& report, AnalysisResult& result)
 {
 	const int block = settings.block;
-	sharedStatus ().resetAll ();
 	ManualClock clock;
 	OfflineHost host (audio.sampleRate, block, &clock);
+	const StatusBoard& board = host.vanto ().statusBoard ();
+	result.instance = host.vanto ().sharedInstance ();
 	host.setParameter (kParamPitch, pitchFromSemitones (settings.pitch));
 	host.setParameter (kParamMuteStrength, settings.mute);
 	std::vector<float> left (block), right (block);
@@ -128,13 +128,13 @@ void runAnalysis (const Audio& audio, const ProcessOptions& settings,
 		{
 			clock.set (kNanosPerSecond + nextCycle);
 			host.runWorkerCycle ();
-			if (result.firstKeyAt < 0 && sharedStatus ().detectedKey.load () >= 0)
+			if (result.firstKeyAt < 0 && board.detectedKey.load () >= 0)
 				result.firstKeyAt = nextCycle / 1e9;
 		}
 		for (; nextReport <= audioNs; nextReport += kReportNs)
-			report (takeSnapshot (nextReport / 1e9));
+			report (takeSnapshot (nextReport / 1e9, board));
 	}
-	result.last = takeSnapshot (audioNs / 1e9);
+	result.last = takeSnapshot (audioNs / 1e9, board);
 }
 
 int analyzeAudio (const Audio& audio, const AnalyzeOptions& options)

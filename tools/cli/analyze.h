@@ -6,7 +6,12 @@
 #include "tools/cli/wavfile.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace cadora {
+struct SharedInstance;
+}
 
 namespace cadora::cli {
 
@@ -18,7 +23,7 @@ struct AnalyzeOptions
 	std::string autotunePath; // empty: no auto-tune loaded
 };
 
-// What the shared status shows at one moment of the audio.
+// What the processor's status board shows at one moment of the audio.
 struct Snapshot
 {
 	double t;
@@ -34,6 +39,9 @@ struct AnalysisResult
 {
 	Snapshot last {};
 	double firstKeyAt = -1.0; // seconds of audio; negative: never
+	// The processor's board (and channel), kept after the processor is gone: what its
+	// editor would show at the end.
+	std::shared_ptr<SharedInstance> instance;
 };
 
 // Feeds `audio` in host-sized blocks, one worker cycle per 150 ms of audio, and calls

@@ -1,11 +1,10 @@
 #include "tools/cli/snapshot.h"
 
 #include "editor/dashboard.h"
+#include "editor/editorsize.h"
 #include "editor/offscreenrender.h"
-#include "editor/pluginsource.h"
 #include "players/songdetector.h"
-#include "plugin/editorsize.h"
-#include "plugin/sharedstatus.h"
+#include "plugin/pluginsource.h"
 #include "tools/cli/analyze.h"
 #include "tools/cli/autotunehost.h"
 #include "tools/cli/options.h"
@@ -61,7 +60,8 @@ void waitForFirstPass (const SongDetector& detector)
 		std::this_thread::sleep_for (std::chrono::milliseconds (10));
 }
 
-bool render (const SnapshotOptions& options, double musicSeconds, std::string& error)
+bool render (const SnapshotOptions& options, const std::shared_ptr<SharedInstance>& instance,
+             double musicSeconds, std::string& error)
 {
 	SongDetector detector (0);
 	waitForFirstPass (detector);
@@ -69,8 +69,7 @@ bool render (const SnapshotOptions& options, double musicSeconds, std::string& e
 	auto view =
 	    VSTGUI::makeOwned<CadoraDashboard> (VSTGUI::CRect (0, 0, size.width, size.height),
 	                                        fixedParameters (options.music.pitch, options.music.mute, 0),
-	                                        std::make_unique<PluginDashboardSource> (sharedStatus (),
-	                                                                                 &detector));
+	                                        std::make_unique<PluginDashboardSource> (instance, &detector));
 	// One refresh takes the auto-tune's retune value into the first slider; a few
 	// drawings let the bars settle on the last band levels, as on screen.
 	view->refreshTick ();
@@ -125,7 +124,7 @@ int snapshotCommand (int argc, char** argv)
 	    audio, options.music, [] (const Snapshot&) {}, result);
 
 	VSTGUI::init (nullptr);
-	const bool ok = render (options, clip.seconds, error);
+	const bool ok = render (options, result.instance, clip.seconds, error);
 	VSTGUI::exit ();
 	if (!ok)
 	{

@@ -1,5 +1,7 @@
 #include "tools/host/offlinehost.h"
 
+#include "tools/host/blockdata.h"
+
 #include "plugin/factory.h"
 #include "plugin/ids.h"
 #include "plugin/processor.h"
@@ -66,23 +68,8 @@ tresult OfflineHost::process (float* const* in, float* const* out, int32 channel
 	}
 	pending.clear ();
 
-	AudioBusBuffers input {};
-	input.numChannels = channels;
-	input.channelBuffers32 = const_cast<float**> (in);
-	AudioBusBuffers output {};
-	output.numChannels = channels;
-	output.channelBuffers32 = const_cast<float**> (out);
-
-	ProcessData data {};
-	data.processMode = kRealtime;
-	data.symbolicSampleSize = kSample32;
-	data.numSamples = numSamples;
-	data.numInputs = 1;
-	data.numOutputs = 1;
-	data.inputs = &input;
-	data.outputs = &output;
-	data.inputParameterChanges = &changes;
-	return proc->process (data);
+	BlockData block (in, out, channels, numSamples, &changes);
+	return proc->process (*block);
 }
 
 uint32 OfflineHost::latencySamples ()

@@ -5,7 +5,7 @@ checks the picture by pixels at design points, clicks "+" (the dial's pointer mo
 drags the first slider and the resize grip (the window grows and keeps 1 : 1.07),
 closes the window and lets the host open the editor again (the size is kept and Pitch
 is not reset), and measures the CPU the open editor costs while the host plays music
-through the plug-in.
+through the plug-in: below 3 % of a core on the host's UI thread on Linux.
 
     editorhost_test.py --host PATH --bundle PATH [--wine] [--shots DIR] [--cpu-seconds S]
 
@@ -440,6 +440,12 @@ def run_host(args):
         print(f"cpu   {platform}, music playing, editor open, over {args.cpu_seconds:.0f} s "
               f"(% of one core): host UI thread {main_thread:.2f}, X server {server:.2f}, "
               f"host in all (with audio, key detection and song detection) {total:.2f}", flush=True)
+        # The window's own cost is what the host's UI thread spends: its refresh and drawing.
+        # Under Wine that is Wine's software Direct2D above all (8 to 20 % of a core measured),
+        # which no drawing of ours brings near 3 %: there the figure is shown, not bounded.
+        if not args.wine:
+            check(ui is not None and main_thread < 3.0,
+                  f"the open editor costs the host's UI thread {main_thread:.2f} % of a core (below 3 %)")
 
         editor.click(380, 323)  # "+"
         time.sleep(0.6)

@@ -1,4 +1,4 @@
-#include "plugin/editorsize.h"
+#include "editor/editorsize.h"
 
 #include <algorithm>
 #include <cmath>

@@ -50,6 +50,10 @@ public:
 	void editPitch (int32_t semitones);
 	int32_t readPitch () const;
 
+	// The dashboard as open builds it, bound to this editor, its controller's processor and
+	// its song detector (null before the first open); the caller owns it.
+	CadoraDashboard* makeDashboard (const VSTGUI::CRect& size);
+
 	CadoraDashboard* getDashboard () const { return dashboard; }
 	SongDetector* getSongDetector () const { return songDetector.get (); }
 

@@ -1,17 +1,16 @@
-#include "editor/vantoeditor.h"
+#include "plugin/vantoeditor.h"
 
 #include "editor/dashboard.h"
+#include "editor/editorsize.h"
 #include "editor/palette.h"
-#include "editor/pluginsource.h"
 #include "platform/frameconfig.h"
 #include "players/songdetector.h"
 #include "plugin/controller.h"
-#include "plugin/editorsize.h"
 #include "plugin/ids.h"
-#include "plugin/sharedstatus.h"
+#include "plugin/parameters.h"
+#include "plugin/pluginsource.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace cadora {
 
@@ -19,11 +18,6 @@ using namespace Steinberg;
 using namespace VSTGUI;
 
 namespace {
-
-double unit (double v)
-{
-	return std::isnan (v) ? 0.0 : std::clamp (v, 0.0, 1.0);
-}
 
 // The size a host reads before it makes its window: the last size the window had, so that
 // the window opens at that size (a host may ignore the resize request that follows the
@@ -76,10 +70,7 @@ bool PLUGIN_API VantoEditor::open (void* parent, const PlatformType& platformTyp
 	}
 	// The old detector lives until the new one runs, so detection has no gap.
 	songDetector = std::make_unique<SongDetector> (readPlayerSource ());
-	const CRect frameSize (0, 0, frame->getWidth (), frame->getHeight ());
-	dashboard =
-	    new CadoraDashboard (frameSize, dashboardCallbacks (),
-	                         std::make_unique<PluginDashboardSource> (sharedStatus (), songDetector.get ()));
+	dashboard = makeDashboard (CRect (0, 0, frame->getWidth (), frame->getHeight ()));
 	frame->addView (dashboard);
 	dashboard->invalid ();
 	frame->invalid ();
@@ -138,6 +129,16 @@ void VantoEditor::endEdit (int32_t index)
 {
 	if (index >= 0 && index < static_cast<int32_t> (kParamCount))
 		VSTGUIEditor::endEdit (index);
+}
+
+CadoraDashboard* VantoEditor::makeDashboard (const CRect& size)
+{
+	VantoController* controller = vanto ();
+	auto findInstance = [controller] () -> std::shared_ptr<SharedInstance> {
+		return controller ? controller->instance () : nullptr;
+	};
+	return new CadoraDashboard (size, dashboardCallbacks (),
+	                            std::make_unique<PluginDashboardSource> (findInstance, songDetector.get ()));
 }
 
 DashboardCallbacks VantoEditor::dashboardCallbacks ()
@@ -200,23 +201,23 @@ void VantoEditor::editPlayerSource (int32_t kind)
 {
 	if (songDetector)
 		songDetector->setPlayerKind (kind);
-	editParameter (kParamPlayerSource, std::clamp (kind, 0, 5) * 0.2, false);
+	editParameter (kParamPlayerSource, sourceFromPlayerIndex (kind), false);
 }
 
 int32_t VantoEditor::readPlayerSource () const
 {
 	auto* c = getController ();
-	return c ? static_cast<int32_t> (std::lround (c->getParamNormalized (kParamPlayerSource) * 5)) : 0;
+	return c ? playerIndexFromSource (c->getParamNormalized (kParamPlayerSource)) : 0;
 }
 
 void VantoEditor::editHardness (double value)
 {
-	editParameter (kParamHardness, unit (value), true);
+	editParameter (kParamHardness, clampedUnit (value), true);
 }
 
 void VantoEditor::editMuteStrength (double value)
 {
-	editParameter (kParamMuteStrength, unit (value), false);
+	editParameter (kParamMuteStrength, clampedUnit (value), false);
 }
 
 double VantoEditor::readMuteStrength () const
@@ -227,14 +228,13 @@ double VantoEditor::readMuteStrength () const
 
 void VantoEditor::editPitch (int32_t semitones)
 {
-	const int32_t n = std::clamp (semitones, -5, 5);
-	editParameter (kParamPitch, n * 0.1 + 0.5, true);
+	editParameter (kParamPitch, pitchFromSemitones (semitones), true);
 }
 
 int32_t VantoEditor::readPitch () const
 {
 	auto* c = getController ();
-	return c ? static_cast<int32_t> (std::lround (c->getParamNormalized (kParamPitch) * 10)) - 5 : 0;
+	return c ? semitonesFromPitch (c->getParamNormalized (kParamPitch)) : 0;
 }
 
 } // namespace cadora
