@@ -66,10 +66,19 @@ constexpr int kBlock = 512;
 constexpr int32_t kGMajor = 20;
 constexpr int32_t kEbMinor = 13;
 
-// Under ThreadSanitizer the auto-tune search, which reads every writable region of the
-// process, would read its shadow memory too (terabytes; tests/sanitizer-exclusions): that
-// run goes without the auto-tune, and both instances stay unlinked.
-#if defined(CADORA_THREAD_SANITIZER)
+// Built with AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define CADORA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CADORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Under either sanitizer the auto-tune search, which reads every writable region of the
+// process, would read its shadow memory too (terabytes; tests/sanitizer-exclusions): those
+// runs go without the auto-tune, and both instances stay unlinked.
+#if defined(CADORA_THREAD_SANITIZER) || defined(CADORA_ADDRESS_SANITIZER)
 constexpr bool kWithAutoTune = false;
 #else
 constexpr bool kWithAutoTune = true;
