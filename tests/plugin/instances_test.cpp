@@ -294,7 +294,10 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 		ASSERT_TRUE (autotune->loaded ());
 		vocal = autotune->createController ();
 	}
-	IPtr<HostApplication> host = owned (new HostApplication);
+	// The SDK's host context counts no references (addRef and release are stubs): it
+	// lives on the stack, longer than the instances that use it.
+	HostApplication hostContext;
+	FUnknown* host = &hostContext;
 
 	Music gMajor = gMajorMusic (), ebMinor = ebMinorMusic ();
 	auto a = std::make_unique<Instance> (host);
@@ -399,7 +402,10 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 // that one, a number that names no processor changes nothing.
 TEST (TwoInstances, TheMessageNamesTheInstance)
 {
-	IPtr<HostApplication> host = owned (new HostApplication);
+	// The SDK's host context counts no references (addRef and release are stubs): it
+	// lives on the stack, longer than the instances that use it.
+	HostApplication hostContext;
+	FUnknown* host = &hostContext;
 	Instance a (host), b (host);
 	ASSERT_TRUE (a.ready && b.ready);
 	auto tell = [&] (Instance& to, int64 number) {
@@ -408,7 +414,7 @@ TEST (TwoInstances, TheMessageNamesTheInstance)
 		IMessage::iid.toTUID (cid);
 		IMessage::iid.toTUID (iid);
 		void* object = nullptr;
-		host->createInstance (cid, iid, &object);
+		hostContext.createInstance (cid, iid, &object);
 		message = owned (static_cast<IMessage*> (object));
 		message->setMessageID (kInstanceMessageId);
 		message->getAttributes ()->setInt (kInstanceNumberKey, number);
