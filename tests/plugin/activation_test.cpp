@@ -123,15 +123,21 @@ TEST (BusArrangements, BusesAndSampleSizes)
 namespace cadora {
 namespace {
 
+// Twenty blocks of a steady tone, enough for the worker to have music to read.
+void playTone (test::ProcessorUnderTest& p, test::Bus& in, test::Bus& out)
+{
+	for (int j = 0; j < 512; ++j)
+		in.channels[0][j] = in.channels[1][j] = 0.3f * std::sin (0.06f * j);
+	for (int b = 0; b < 20; ++b)
+		test::runBlock (*p.processor, in, out, 512);
+}
+
 TEST (Worker, FailingCycleEndsTheWorkerWithoutKeyOrTempoAndAudioGoesOn)
 {
 	test::ProcessorUnderTest p;
 	ASSERT_EQ (Steinberg::kResultOk, p->setActive (true));
 	test::Bus in (2, 512), out (2, 512);
-	for (int j = 0; j < 512; ++j)
-		in.channels[0][j] = in.channels[1][j] = 0.3f * std::sin (0.06f * j);
-	for (int b = 0; b < 20; ++b)
-		test::runBlock (*p.processor, in, out, 512);
+	playTone (p, in, out);
 	StatusBoard& board = p->statusBoard ();
 	board.detectedKey.store (5);
 	board.tempoBpm.store (100);
@@ -159,10 +165,7 @@ TEST (Worker, RedetectionFromTheEditorForgetsKeyAndTempo)
 	test::ProcessorUnderTest p;
 	ASSERT_EQ (Steinberg::kResultOk, p->setActive (true));
 	test::Bus in (2, 512), out (2, 512);
-	for (int j = 0; j < 512; ++j)
-		in.channels[0][j] = in.channels[1][j] = 0.3f * std::sin (0.06f * j);
-	for (int b = 0; b < 20; ++b)
-		test::runBlock (*p.processor, in, out, 512);
+	playTone (p, in, out);
 	StatusBoard& board = p->statusBoard ();
 	board.detectedKey.store (7); // as an earlier song left them
 	board.tempoBpm.store (100);
