@@ -183,13 +183,10 @@ class Editor:
         time.sleep(0.1)
         run("xdotool", "click", "1")
 
-    def drag(self, start, end, screen_offset=(0, 0), steps=20, pause=0.1):
-        """A pressed pointer moved in even steps. A window that grows under the pointer
-        must keep up with it (Wine delivers no moves outside the window): slow steps."""
+    def drag(self, start, end, steps=20, pause=0.1):
+        """A pressed pointer moved in even steps."""
         x0, y0 = self.screen(*start)
         x1, y1 = self.screen(*end)
-        x1 += screen_offset[0]
-        y1 += screen_offset[1]
         run("xdotool", "mousemove", "--sync", str(x0), str(y0))
         time.sleep(0.1)
         run("xdotool", "mousedown", "1")
@@ -197,6 +194,26 @@ class Editor:
         for i in range(1, steps + 1):
             run("xdotool", "mousemove", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
             time.sleep(pause)
+        time.sleep(0.5)
+        run("xdotool", "mouseup", "1")
+
+    def grow(self, grip, right, step=8, timeout=3.0):
+        """Drags the resize grip `right` screen pixels a few at a time, each move once the
+        window has grown to the pointer: Wine delivers no moves outside the window, so a
+        pointer that runs ahead of a busy host is lost, and with it the button's release."""
+        x0, y0 = self.screen(*grip)
+        width = geometry(self.top)[2]
+        run("xdotool", "mousemove", "--sync", str(x0), str(y0))
+        time.sleep(0.1)
+        run("xdotool", "mousedown", "1")
+        time.sleep(0.2)
+        moved = 0
+        while moved < right:
+            moved = min(moved + step, right)
+            run("xdotool", "mousemove", str(x0 + moved), str(y0))
+            deadline = time.time() + timeout
+            while geometry(self.top)[2] < width + moved - 2 and time.time() < deadline:
+                time.sleep(0.05)
         time.sleep(0.5)
         run("xdotool", "mouseup", "1")
 
@@ -454,7 +471,7 @@ def run_host(args):
         thumb = 47 + 406 * (400 - 43) / 414
         check_picture(editor, editor.shoot(shot("clicked")), "after + and a slider drag", 1, thumb, 47)
 
-        editor.drag((485, 505), (485, 505), screen_offset=(200, 0), steps=40, pause=0.25)
+        editor.grow((485, 505), 200)
         time.sleep(2.5)
         grown = editor.again(args.wine)
         check((grown.w, grown.h) == (700, 749), f"the grip grew the window to 700 x 749 ({grown.w} x {grown.h})")
