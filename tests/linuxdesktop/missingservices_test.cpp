@@ -160,11 +160,13 @@ TEST (MissingServices, AStoppingDetectorEndsEveryWaitAtOnce)
 	Environment environment ({{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folder.path () + "/bus"},
 	                          {"PULSE_SERVER", "unix:" + folder.path () + "/native"}});
 	auto desktop = openSystemDesktop ();
-	const std::atomic<bool> stopping {false};
-	desktop->enterThread (stopping);
+	// The detector's thread is told to stop: the silent bus and sound server, whose probes
+	// would wait two seconds and one, are given up at once.
+	const std::atomic<bool> keepGoing {false};
+	desktop->enterThread (keepGoing);
 	std::vector<AudioSession> sessions;
-	EXPECT_LT (secondsOf ([&] { EXPECT_EQ (desktop->mediaSessions (), nullptr); }), 0.1);
-	EXPECT_LT (secondsOf ([&] { EXPECT_FALSE (desktop->audioSessions (sessions)); }), 0.1);
+	EXPECT_LT (secondsOf ([&] { EXPECT_EQ (desktop->mediaSessions (), nullptr); }), kPromptly);
+	EXPECT_LT (secondsOf ([&] { EXPECT_FALSE (desktop->audioSessions (sessions)); }), kPromptly);
 	desktop->leaveThread ();
 }
 
