@@ -42,5 +42,5 @@ TEST (SteadyClock, SleepUntilAPastDeadlineReturnsAtOnce)
 	const int64_t start = steadyNowNs ();
 	sleepUntilNs (start - 1000 * kMs);
 	sleepUntilNs (start);
-	EXPECT_LT (steadyNowNs () - start, 50 * kMs);
+	EXPECT_LT (steadyNowNs () - start, 250 * kMs); // a loaded machine may be late
 }

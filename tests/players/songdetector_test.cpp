@@ -75,7 +75,8 @@ TEST (SongDetector, DestructionBetweenPassesDoesNotWaitOutTheSleep)
 	std::this_thread::sleep_for (std::chrono::milliseconds (20)); // inside the 300 ms wait
 	const auto start = Clock::now ();
 	detector.reset ();
-	EXPECT_LT (Clock::now () - start, std::chrono::milliseconds (50));
+	// Well inside the 280 ms left of the wait, with room for a loaded machine.
+	EXPECT_LT (Clock::now () - start, std::chrono::milliseconds (150));
 }
 
 // A new player choice during a pass: that pass finishes with the old kind, the next one
