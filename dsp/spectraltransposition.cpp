@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace cadora {
+namespace {
+
+// A band before any input: silent, with no history.
+const BandState kSilentBand {spectral::kZero, spectral::kZero, spectral::kZero, 0.0f};
+
+} // namespace
 
 void SpectralTransposition::configure (int channelCount, std::size_t size, std::size_t hop,
                                        const std::vector<float>& window, std::size_t origin)
@@ -14,13 +20,12 @@ void SpectralTransposition::configure (int channelCount, std::size_t size, std::
 	map.configure (bands);
 	phases.configure (channels, size, hop);
 	lobes.configure (channels, size, window, origin);
-	states.assign (channels * bands, BandState {spectral::kZero, spectral::kZero, spectral::kZero, 0.0f});
+	states.assign (channels * bands, kSilentBand);
 }
 
 void SpectralTransposition::clearBandStates ()
 {
-	std::fill (states.begin (), states.end (),
-	           BandState {spectral::kZero, spectral::kZero, spectral::kZero, 0.0f});
+	std::fill (states.begin (), states.end (), kSilentBand);
 	peakFinder.clearTransients ();
 }
 
