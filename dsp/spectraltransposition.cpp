@@ -6,7 +6,7 @@ namespace cadora {
 namespace {
 
 // A band before any input: silent, with no history.
-const BandState kSilentBand {spectral::kZero, spectral::kZero, spectral::kZero, 0.0f};
+constexpr BandState kSilentBand {spectral::kZero, spectral::kZero, spectral::kZero, 0.0f};
 
 } // namespace
 

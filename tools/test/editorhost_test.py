@@ -183,19 +183,25 @@ class Editor:
         time.sleep(0.1)
         run("xdotool", "click", "1")
 
-    def drag(self, start, end, steps=20, pause=0.1):
-        """A pressed pointer moved in even steps."""
-        x0, y0 = self.screen(*start)
-        x1, y1 = self.screen(*end)
+    def press_through(self, x0, y0, points, after_each_move):
+        """The button pressed at (x0, y0), the pointer moved through `points`, each move
+        followed by `after_each_move`, then released."""
         run("xdotool", "mousemove", "--sync", str(x0), str(y0))
         time.sleep(0.1)
         run("xdotool", "mousedown", "1")
         time.sleep(0.2)
-        for i in range(1, steps + 1):
-            run("xdotool", "mousemove", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
-            time.sleep(pause)
+        for x, y in points:
+            run("xdotool", "mousemove", str(x), str(y))
+            after_each_move(x)
         time.sleep(0.5)
         run("xdotool", "mouseup", "1")
+
+    def drag(self, start, end, steps=20, pause=0.1):
+        """A pressed pointer moved in even steps."""
+        x0, y0 = self.screen(*start)
+        x1, y1 = self.screen(*end)
+        points = [(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps) for i in range(1, steps + 1)]
+        self.press_through(x0, y0, points, lambda x: time.sleep(pause))
 
     def grow(self, grip, right, step=8, timeout=3.0):
         """Drags the resize grip `right` screen pixels a few at a time, each move once the
@@ -203,19 +209,14 @@ class Editor:
         pointer that runs ahead of a busy host is lost, and with it the button's release."""
         x0, y0 = self.screen(*grip)
         width = geometry(self.top)[2]
-        run("xdotool", "mousemove", "--sync", str(x0), str(y0))
-        time.sleep(0.1)
-        run("xdotool", "mousedown", "1")
-        time.sleep(0.2)
-        moved = 0
-        while moved < right:
-            moved = min(moved + step, right)
-            run("xdotool", "mousemove", str(x0 + moved), str(y0))
+
+        def wait_for_window(x):
             deadline = time.time() + timeout
-            while geometry(self.top)[2] < width + moved - 2 and time.time() < deadline:
+            while geometry(self.top)[2] < width + (x - x0) - 2 and time.time() < deadline:
                 time.sleep(0.05)
-        time.sleep(0.5)
-        run("xdotool", "mouseup", "1")
+
+        points = [(min(x0 + d, x0 + right), y0) for d in range(step, right + step, step)]
+        self.press_through(x0, y0, points, wait_for_window)
 
 
 def warm(p):
