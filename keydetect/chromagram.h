@@ -23,6 +23,12 @@ public:
 	size_t hops () const { return levels.size (); }
 	const BandLevels& hop (size_t i) const { return levels[i]; }
 	void appendHop (const BandLevels& bands) { levels.push_back (bands); }
+	// Forgets all but the newest `count` hops.
+	void keepNewest (size_t count)
+	{
+		if (levels.size () > count)
+			levels.erase (levels.begin (), levels.end () - static_cast<std::ptrdiff_t> (count));
+	}
 
 private:
 	std::vector<BandLevels> levels;

@@ -14,7 +14,10 @@ constexpr int32_t kMinSampleRate = 8000;
 constexpr double kSilenceMeanSquare = 1e-5;
 constexpr int64_t kRestartSilenceNs = 800 * kNanosPerMilli;
 constexpr int64_t kKeyStepNs = 450 * kNanosPerMilli;
-constexpr uint64_t kWorkspaceSeconds = 40;
+// A key step reads the newest this many seconds of music: a window that slides on, never
+// emptied, since a window started afresh reads a few notes and wanders until it has heard
+// enough.
+constexpr double kKeyWindowSeconds = 40.0;
 
 } // namespace
 
@@ -28,7 +31,6 @@ void KeyDetector::reset (size_t ringLength)
 	s.ringReadPos = 0;
 	s.pendingSamples.reserve (ringLength);
 	s.fedUpTo = 0;
-	s.samplesFed = 0;
 	s.lastKeyTime = 0;
 	s.silent = false;
 	s.silenceSince = 0;
@@ -77,7 +79,6 @@ void KeyDetector::forgetEverything (DetectionResult& found)
 	s.keyHistory.clear ();
 	s.pendingSamples.clear ();
 	s.fedUpTo = 0;
-	s.samplesFed = 0;
 	s.tempoState.clear ();
 	s.lastKeyTime = 0;
 	s.silenceSince = 0;
@@ -152,7 +153,6 @@ void KeyDetector::onSound (int64_t nowNs, DetectionResult& found)
 			s.keyHistory.clear ();
 			s.tempoState.tempoHistory.clear ();
 			s.fedUpTo = s.pendingSamples.size ();
-			s.samplesFed = 0;
 			s.tempoState.lastRawTempo = 0.0f;
 			s.tempoState.tempoCount = 0;
 			s.votedKey = kNoKey;
@@ -166,14 +166,10 @@ void KeyDetector::keyStep (int32_t sampleRate, DetectionResult& found)
 {
 	if (!s.estimator)
 		s.estimator = std::make_unique<KeyEstimator> ();
-	if (s.samplesFed > kWorkspaceSeconds * static_cast<uint64_t> (sampleRate))
-	{
-		s.workspace.reset ();
-		s.samplesFed = 0;
-	}
 	if (!s.workspace)
 		s.workspace = std::make_unique<ChromaWorkspace> ();
 	feedNewSamples (sampleRate);
+	s.estimator->keepNewestSeconds (*s.workspace, kKeyWindowSeconds);
 
 	KeyReading reading;
 	if (s.workspace->chromagram ().hops () >= 1)
@@ -209,7 +205,6 @@ void KeyDetector::feedNewSamples (int32_t sampleRate)
 		audio.setSample (i, s.pendingSamples[first + i]);
 	s.estimator->appendToChromagram (audio, *s.workspace);
 	s.fedUpTo = pending;
-	s.samplesFed += n;
 }
 
 } // namespace cadora

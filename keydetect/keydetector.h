@@ -1,7 +1,8 @@
 // The key detection pass of the worker thread: takes the new mono samples from the
-// processor's ring, skips silence, feeds the key estimator at most every 450 ms, decides
-// the key by a weighted vote over the last ten results, and estimates the tempo. Each pass
-// returns what it found; publishing it is up to the caller (the worker).
+// processor's ring, skips silence, feeds the key estimator at most every 450 ms, reads the
+// key of the newest 40 s of music, decides the key to publish by a weighted vote over the
+// last ten results, and estimates the tempo. Each pass returns what it found; publishing
+// it is up to the caller (the worker).
 #pragma once
 
 #include "keydetect/keyestimator.h"
@@ -34,7 +35,6 @@ struct KeyDetectorState
 	std::unique_ptr<KeyEstimator> estimator; // created at the first key step
 	std::unique_ptr<ChromaWorkspace> workspace;
 	uint64_t fedUpTo = 0;            // leading pendingSamples already fed
-	uint64_t samplesFed = 0;         // samples given to the current workspace
 	std::vector<int32_t> keyHistory; // the last (at most 10) key results, oldest first
 	int64_t lastKeyTime = 0;         // steady-clock ns of the last key step; 0 = none
 	bool silent = false;             // the last pass found silence

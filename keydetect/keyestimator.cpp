@@ -5,6 +5,7 @@
 #include "keydetect/resolutions.h"
 #include "keydetect/realfft.h"
 #include "keydetect/spectralkernel.h"
+#include "keydetect/tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -64,23 +65,31 @@ bool addFolded (const BandLevels& bands, PitchClassLevels& pc)
 	return true;
 }
 
+// The kernel is made anew once the tuning estimate has moved this far (one cent).
+constexpr double kKernelTuningStep = 0.01;
+
 } // namespace
 
-// The FFT, window and kernel of one estimator; the kernel follows the decimated rate.
+// The FFT, window and kernel of one estimator; the kernel follows the decimated rate and
+// the tuning of the music so far.
 struct KeyEstimator::Analysis
 {
 	RealFft fft {kFrameLength};
 	std::vector<double> window = blackmanWindow (kFrameLength);
 	std::vector<double> magnitudes = std::vector<double> (kFrameLength / 2 + 1);
+	TuningEstimate tuning;
 	std::unique_ptr<SpectralKernel> kernel;
 	double kernelRate = 0.0;
+	double kernelTuning = 0.0;
 
 	const SpectralKernel& kernelFor (double rate)
 	{
-		if (!kernel || kernelRate != rate)
+		const double semitones = tuning.semitones ();
+		if (!kernel || kernelRate != rate || std::abs (semitones - kernelTuning) >= kKernelTuningStep)
 		{
-			kernel = std::make_unique<SpectralKernel> (rate, kFrameLength);
+			kernel = std::make_unique<SpectralKernel> (rate, kFrameLength, semitones);
 			kernelRate = rate;
+			kernelTuning = semitones;
 		}
 		return *kernel;
 	}
@@ -105,7 +114,7 @@ void KeyEstimator::appendToChromagram (const MonoBuffer& audio, ChromaWorkspace&
 void KeyEstimator::analyseFrames (ChromaWorkspace& workspace)
 {
 	Analysis& a = *analysis;
-	const SpectralKernel& kernel = a.kernelFor (workspace.decimator.outputRate ());
+	const double rate = workspace.decimator.outputRate ();
 	size_t start = 0;
 	for (; start + kFrameLength <= workspace.frameSamples.size (); start += kHopLength)
 	{
@@ -116,10 +125,11 @@ void KeyEstimator::analyseFrames (ChromaWorkspace& workspace)
 		const double* spectrum = a.fft.spectrum ();
 		for (size_t k = 0; k <= kFrameLength / 2; ++k)
 			a.magnitudes[k] = std::hypot (spectrum[2 * k], spectrum[2 * k + 1]);
+		a.tuning.addFrame (a.magnitudes.data (), kFrameLength, rate);
 		BandLevels bands;
-		kernel.apply (a.magnitudes.data (), bands);
+		a.kernelFor (rate).apply (a.magnitudes.data (), bands);
 		workspace.chroma.appendHop (bands);
-		rememberOpening (bands, workspace.decimator.outputRate ());
+		rememberOpening (bands, rate);
 	}
 	workspace.frameSamples.erase (workspace.frameSamples.begin (),
 	                              workspace.frameSamples.begin () + static_cast<std::ptrdiff_t> (start));
@@ -130,6 +140,19 @@ void KeyEstimator::rememberOpening (const BandLevels& bands, double decimatedRat
 	const double hopSeconds = kHopLength / decimatedRate;
 	if (openingHops * hopSeconds < kOpeningSeconds && addFolded (bands, opening))
 		++openingHops;
+}
+
+void KeyEstimator::keepNewestSeconds (ChromaWorkspace& workspace, double seconds) const
+{
+	if (workspace.frameRate == 0)
+		return;
+	const double hopsPerSecond = workspace.decimator.outputRate () / static_cast<double> (kHopLength);
+	workspace.chroma.keepNewest (static_cast<size_t> (std::ceil (seconds * hopsPerSecond)));
+}
+
+double KeyEstimator::tuningSemitones () const
+{
+	return analysis->tuning.semitones ();
 }
 
 int32_t KeyEstimator::keyOfChromagram (const ChromaWorkspace& workspace) const

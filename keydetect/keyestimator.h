@@ -3,7 +3,8 @@
 // so far is a key index 0..23 (see keymodel.h) or kSilenceKey.
 //
 // Method: low-pass and decimate to about 4.4 kHz, Blackman-windowed FFT frames of 0.46 s
-// every 0.12 s, FFT bins mapped onto semitone bands over five octaves, each hop normalised
+// every 0.12 s, FFT bins mapped onto semitone bands over five octaves (centred on the
+// music's own tuning, estimated from the frames so far: tuning.h), each hop normalised
 // and folded into twelve pitch classes, summed over time with the opening of the music
 // counted more (unless it was a dominant), and the best-correlating major or minor tone
 // profile (keyprofiles.h), or a key a fifth from it that the music's chords resolve to more
@@ -71,9 +72,10 @@ private:
 	Chromagram chroma;
 };
 
-// Follows one stream of music, workspace after workspace: besides the workspace's
-// chromagram, every key decision counts the opening of that music once more, since music
-// tends to start on its tonic. Make a new estimator for new music.
+// Follows one stream of music: besides the workspace's chromagram (all of the music, or
+// its newest stretch: keepNewestSeconds), every key decision counts the opening of that
+// music once more, since music tends to start on its tonic, and the music's tuning is
+// learnt from all of it. Make a new estimator for new music.
 class KeyEstimator
 {
 public:
@@ -87,11 +89,16 @@ public:
 	// for invalid input.
 	void appendToChromagram (const MonoBuffer& audio, ChromaWorkspace& workspace);
 
+	// Forgets the workspace's hops older than `seconds` before its newest.
+	void keepNewestSeconds (ChromaWorkspace& workspace, double seconds) const;
+
 	// Key of the workspace's chromagram so far; kSilenceKey when it holds nothing but silence.
 	int32_t keyOfChromagram (const ChromaWorkspace& workspace) const;
 	// The same key with the chromagram's resolutions per tonic (resolutions.h) that helped
 	// decide it, all zero for silence.
 	KeyReading readKey (const ChromaWorkspace& workspace) const;
+	// The music's tuning learnt so far, in semitones from A440 (tuning.h).
+	double tuningSemitones () const;
 
 private:
 	struct Analysis;

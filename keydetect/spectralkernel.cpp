@@ -6,12 +6,12 @@
 
 namespace cadora {
 
-SpectralKernel::SpectralKernel (double sampleRate, size_t frameLength)
+SpectralKernel::SpectralKernel (double sampleRate, size_t frameLength, double tuningSemitones)
 {
 	for (size_t bin = 1; bin <= frameLength / 2; ++bin)
 	{
 		const double hz = static_cast<double> (bin) * sampleRate / static_cast<double> (frameLength);
-		const double semitones = 12.0 * std::log2 (hz / kLowestBandHz);
+		const double semitones = 12.0 * std::log2 (hz / kLowestBandHz) - tuningSemitones;
 		if (semitones <= -1.0 || semitones >= static_cast<double> (kBandCount))
 			continue;
 		const double below = std::floor (semitones);

@@ -1,6 +1,7 @@
 // Maps the magnitude spectrum of one analysis frame onto the semitone bands of the
 // chromagram. Each FFT bin is shared between the two bands whose centres enclose it,
-// with cos^2 / sin^2 weights over the semitone between them.
+// with cos^2 / sin^2 weights over the semitone between them. The band centres follow the
+// music's tuning: `tuningSemitones` above or below the equal-tempered semitones of A440.
 #pragma once
 
 #include "keydetect/chromagram.h"
@@ -13,7 +14,7 @@ namespace cadora {
 class SpectralKernel
 {
 public:
-	SpectralKernel (double sampleRate, size_t frameLength);
+	SpectralKernel (double sampleRate, size_t frameLength, double tuningSemitones = 0.0);
 
 	// magnitudes: bins 0..frameLength/2. Overwrites `bands`.
 	void apply (const double* magnitudes, BandLevels& bands) const;

@@ -1,5 +1,6 @@
 // Cost of the key estimator's share of one key step: 0.45 s of new mono audio appended
-// to a workspace that already holds a long chromagram, then the key of the chromagram.
+// to a workspace that already holds a long chromagram, the window trimmed to the newest
+// 40 s as the key detector keeps it, then the key of the chromagram.
 // Reported per second of audio (items = seconds of audio).
 #include "dsp/mathconstants.h"
 #include "keydetect/keyestimator.h"
@@ -11,6 +12,7 @@
 namespace {
 
 constexpr double kStepSeconds = 0.45;
+constexpr double kWindowSeconds = 40.0;
 
 cadora::MonoBuffer chordAudio (uint32_t rate, double seconds, double offsetSeconds)
 {
@@ -42,6 +44,7 @@ void keyStep (benchmark::State& state)
 		cadora::ChromaWorkspace copy = workspace;
 		state.ResumeTiming ();
 		estimator.appendToChromagram (step, copy);
+		estimator.keepNewestSeconds (copy, kWindowSeconds);
 		benchmark::DoNotOptimize (estimator.keyOfChromagram (copy));
 	}
 	// items per second = seconds of audio analysed per second of CPU.
@@ -53,7 +56,7 @@ void keyStep (benchmark::State& state)
 
 } // namespace
 
-// Sample rate, seconds of music already in the workspace (up to the 40 s renewal).
+// Sample rate, seconds of music already in the workspace (the window holds at most 40 s).
 BENCHMARK (keyStep)
     ->Args ({44100, 1})
     ->Args ({48000, 20})

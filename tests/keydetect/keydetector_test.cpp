@@ -132,7 +132,7 @@ TEST_F (KeyDetectorTest, silenceRestartsTheAnalysisFromEightHundredMilliseconds)
 		{
 			EXPECT_EQ (status.detectedKey.load (), kNoKey);
 			EXPECT_TRUE (state ().keyHistory.empty ());
-			EXPECT_EQ (state ().samplesFed, 0u);
+			EXPECT_TRUE (!state ().workspace || state ().workspace->chromagram ().hops () == 0);
 			EXPECT_EQ (state ().fedUpTo, state ().pendingSamples.size ()); // the silence is never fed
 		}
 		feeder.now = silenceStart + quiet + 150 * kMs;
@@ -186,26 +186,34 @@ TEST_F (KeyDetectorTest, aRedetectRequestForgetsEverythingAtTheNextPass)
 	EXPECT_EQ (state ().ringReadPos, readBefore + 1200);
 }
 
-TEST_F (KeyDetectorTest, theWorkspaceIsRenewedAfterFortySecondsOfFedAudio)
+// The key is read from the newest 40 s of music: the window slides on, it is never emptied
+// (an emptied window reads a few notes, and its key wanders until it has heard enough).
+TEST_F (KeyDetectorTest, theKeyIsReadFromASlidingWindowOfTheNewestFortySeconds)
 {
-	const uint64_t limit = 40 * kRate;
-	uint64_t mostFed = 0;
-	int renewals = 0;
-	const std::vector<float> music = cMajorMusic (46.0);
-	for (size_t start = 0; start + 1200 <= music.size (); start += 1200)
+	const std::vector<float> music = cMajorMusic (70.0);
+	const size_t chunk = 1200;
+	size_t hopsAfterTwentySeconds = 0;
+	size_t fewestAfterForty = std::numeric_limits<size_t>::max ();
+	size_t mostHops = 0;
+	size_t lastHops = 0;
+	for (size_t start = 0; start + chunk <= music.size (); start += chunk)
 	{
-		const uint64_t fedBefore = state ().samplesFed;
-		feeder.play (std::vector<float> (music.begin () + start, music.begin () + start + 1200));
-		if (state ().samplesFed < fedBefore)
-		{
-			++renewals;
-			EXPECT_GT (fedBefore, limit);
-			EXPECT_LE (state ().workspace->chromagram ().hops (), 4u); // only the newest 0.45 s
-		}
-		mostFed = std::max (mostFed, state ().samplesFed);
+		feeder.play (std::vector<float> (music.begin () + start, music.begin () + start + chunk));
+		if (!state ().workspace)
+			continue; // no key step yet
+		const size_t hops = state ().workspace->chromagram ().hops ();
+		EXPECT_GE (hops, lastHops) << "the window was emptied at " << start / kRate << " s";
+		lastHops = hops;
+		mostHops = std::max (mostHops, hops);
+		if (hopsAfterTwentySeconds == 0 && start + chunk >= 20 * kRate)
+			hopsAfterTwentySeconds = hops;
+		if (start >= 45 * kRate)
+			fewestAfterForty = std::min (fewestAfterForty, hops);
 	}
-	EXPECT_EQ (renewals, 1);
-	EXPECT_LE (mostFed, limit + kRate);
+	// Twice what 20 s filled, give or take the hops of two key steps (one 0.45 s step is
+	// about 7 hops here; 70 s without a window would be over 1000).
+	EXPECT_LE (mostHops, 2 * hopsAfterTwentySeconds + 16);
+	EXPECT_GE (fewestAfterForty, 2 * hopsAfterTwentySeconds - 16);
 	EXPECT_EQ (status.detectedKey.load (), kCMajor);
 }
 

@@ -227,5 +227,82 @@ TEST (KeyEstimator, theOpeningOfTheMusicCountsInLaterWorkspaces)
 	EXPECT_NE (startedMidway.keyOfChromagram (midway), keyIndexFromRoot (9, true));
 }
 
+// The chroma of a whole workspace, folded into pitch classes and scaled to unit length.
+PitchClassLevels unitChroma (const ChromaWorkspace& workspace)
+{
+	PitchClassLevels pc {};
+	for (size_t h = 0; h < workspace.chromagram ().hops (); ++h)
+		for (int b = 0; b < kBandCount; ++b)
+			pc[b % kBandsPerOctave] += workspace.chromagram ().hop (h)[b];
+	double norm = 0.0;
+	for (const double v : pc)
+		norm += v * v;
+	for (double& v : pc)
+		v /= std::sqrt (norm);
+	return pc;
+}
+
+// Music tuned away from A440, as recordings and karaoke tracks often are: the estimator
+// learns the tuning, the notes fall on band centres as in-tune notes do (rather than being
+// shared between two bands), and the key is the same.
+struct TuningCase
+{
+	int tonic; // MIDI note
+	bool minor;
+	uint32_t sampleRate;
+	double cents;
+};
+
+class DetunedCadences : public ::testing::TestWithParam<TuningCase>
+{
+};
+
+TEST_P (DetunedCadences, areHeardInTheirOwnTuning)
+{
+	const TuningCase c = GetParam ();
+	KeyEstimator inTune;
+	ChromaWorkspace inTuneWorkspace;
+	inTune.appendToChromagram (bufferOf (chords (cadence (c.tonic, c.minor), 1.5, c.sampleRate),
+	                                     c.sampleRate),
+	                           inTuneWorkspace);
+	KeyEstimator detuned;
+	ChromaWorkspace workspace;
+	detuned.appendToChromagram (bufferOf (chords (cadence (c.tonic, c.minor), 1.5, c.sampleRate, c.cents),
+	                                      c.sampleRate),
+	                            workspace);
+
+	EXPECT_NEAR (inTune.tuningSemitones (), 0.0, 0.02);
+	EXPECT_NEAR (detuned.tuningSemitones (), c.cents / 100.0, 0.03);
+	const PitchClassLevels a = unitChroma (inTuneWorkspace);
+	const PitchClassLevels b = unitChroma (workspace);
+	double similarity = 0.0;
+	for (int i = 0; i < kBandsPerOctave; ++i)
+		similarity += a[i] * b[i];
+	EXPECT_GT (similarity, 0.995);
+	EXPECT_EQ (detuned.keyOfChromagram (workspace), keyIndexFromRoot (c.tonic % 12, c.minor));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    KeyEstimator, DetunedCadences,
+    ::testing::Values (TuningCase {60, false, 44100, 25.0}, TuningCase {69, true, 44100, -25.0},
+                       TuningCase {66, false, 48000, 40.0}, TuningCase {63, true, 48000, -40.0},
+                       TuningCase {62, false, 22050, 10.0}, TuningCase {67, true, 96000, -48.0}));
+
+// Noise has no tuning: its spectral peaks lie anywhere between semitones.
+TEST (KeyEstimator, noiseLeavesTheTuningAtA440)
+{
+	std::vector<float> noise (5 * 44100);
+	uint32_t state = 7;
+	for (float& v : noise)
+	{
+		state = state * 1664525u + 1013904223u;
+		v = 0.3f * (static_cast<float> (state >> 8) / 8388608.0f - 1.0f);
+	}
+	KeyEstimator estimator;
+	ChromaWorkspace workspace;
+	estimator.appendToChromagram (bufferOf (noise, 44100), workspace);
+	EXPECT_EQ (estimator.tuningSemitones (), 0.0);
+}
+
 } // namespace
 } // namespace cadora

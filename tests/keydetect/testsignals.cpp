@@ -91,8 +91,10 @@ void addNoiseBurst (std::vector<float>& out, size_t first, double amplitude, dou
 
 } // namespace
 
-std::vector<float> chords (const std::vector<Chord>& sequence, double secondsPerChord, int32_t sampleRate)
+std::vector<float> chords (const std::vector<Chord>& sequence, double secondsPerChord, int32_t sampleRate,
+                           double cents)
 {
+	const double tuning = std::pow (2.0, cents / 1200.0);
 	const size_t perChord = static_cast<size_t> (secondsPerChord * sampleRate);
 	std::vector<float> out;
 	out.reserve (perChord * sequence.size ());
@@ -105,7 +107,7 @@ std::vector<float> chords (const std::vector<Chord>& sequence, double secondsPer
 			double v = 0.0;
 			for (int note : chord)
 				for (int h = 1; h <= 4; ++h)
-					v += 0.08 / h * std::sin (2.0 * kPi * h * midiToHz (note) * t);
+					v += 0.08 / h * std::sin (2.0 * kPi * h * tuning * midiToHz (note) * t);
 			out.push_back (static_cast<float> (v));
 		}
 	}

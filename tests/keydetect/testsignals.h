@@ -15,8 +15,10 @@ namespace test {
 // MIDI note numbers of one chord.
 using Chord = std::vector<int>;
 
-// Each chord for `secondsPerChord`, as tones with four harmonics, peak well below 1.
-std::vector<float> chords (const std::vector<Chord>& sequence, double secondsPerChord, int32_t sampleRate);
+// Each chord for `secondsPerChord`, as tones with four harmonics, peak well below 1, tuned
+// `cents` away from A440.
+std::vector<float> chords (const std::vector<Chord>& sequence, double secondsPerChord, int32_t sampleRate,
+                           double cents = 0.0);
 // A short 2 kHz burst on every beat.
 std::vector<float> clickTrack (double bpm, double seconds, int32_t sampleRate);
 // Bursts on every beat divided into `clicksPerBeat`, each scaled by the next of `accents`
