@@ -1,7 +1,11 @@
-// key_accuracy [MUSIC_DIR] [--jobs N] [--verbose] [--cli PATH]
+// key_accuracy [MUSIC_DIR] [--jobs N] [--verbose] [--cli PATH] [--keys CSV]
 // Runs `cadora-cli analyze` over the test music (MUSIC_DIR/labels.csv and
 // MUSIC_DIR/wav/ID.wav, default ../test-music) and prints key and tempo accuracy at 5, 10,
 // 20 s and the end, and the median time of the first published key.
+// --keys scores another detector's keys instead, read from CSV lines
+// "id,KEY,KEY,KEY,KEY" (5, 10, 20 s, end; a header line is skipped), each KEY ROOT:MODE
+// with ROOT 0..11 counted from C and MODE major or minor, or "-" for none; as
+// bench/essentia_key writes them (the tempo columns then read 0).
 #include "piecedriver.h"
 #include "scoring.h"
 
@@ -9,8 +13,12 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +32,7 @@ struct Options
 	std::string musicDir = "../test-music";
 	int jobs = 1;
 	bool verbose = false;
+	std::string keysCsv; // another detector's keys, in place of cadora-cli's
 };
 
 Options parseOptions (int argc, char** argv)
@@ -41,6 +50,8 @@ Options parseOptions (int argc, char** argv)
 			o.verbose = true;
 		else if (std::strcmp (argv[i], "--cli") == 0 && i + 1 < argc)
 			setCliPath (argv[++i]);
+		else if (std::strcmp (argv[i], "--keys") == 0 && i + 1 < argc)
+			o.keysCsv = argv[++i];
 		else
 			o.musicDir = argv[i];
 	}
@@ -64,6 +75,51 @@ std::vector<PieceResult> analyseAll (const Options& o, const std::vector<PieceLa
 	return results;
 }
 
+// "ROOT:MODE" as a key index; -1 for "-" or anything unreadable.
+int32_t keyOfText (const std::string& text)
+{
+	const size_t colon = text.find (':');
+	if (colon == std::string::npos)
+		return -1;
+	const int32_t root = std::atoi (text.substr (0, colon).c_str ());
+	const std::string mode = text.substr (colon + 1);
+	if (root < 0 || root > 11 || (mode != "major" && mode != "minor"))
+		return -1;
+	return keyIndexFromRoot (root, mode == "minor");
+}
+
+// The keys of the --keys file, in the order of `labels`; a piece the file lacks is not ok.
+std::vector<PieceResult> readKeys (const std::string& csvPath, const std::vector<PieceLabel>& labels)
+{
+	std::map<std::string, PieceResult> byId;
+	std::ifstream in (csvPath);
+	std::string line;
+	while (std::getline (in, line))
+	{
+		std::istringstream fields (line);
+		std::string id, text;
+		std::getline (fields, id, ',');
+		PieceResult r;
+		r.timed = false;
+		int c = 0;
+		for (; c < kCheckpointCount && std::getline (fields, text, ','); ++c)
+			r.key[c] = keyOfText (text);
+		r.ok = c == kCheckpointCount;
+		if (r.ok)
+			byId[id] = r;
+	}
+	std::vector<PieceResult> results (labels.size ());
+	for (size_t i = 0; i < labels.size (); ++i)
+	{
+		const auto found = byId.find (labels[i].id);
+		if (found != byId.end ())
+			results[i] = found->second;
+		else
+			results[i].error = "no keys in " + csvPath;
+	}
+	return results;
+}
+
 const char* nameOf (int32_t k)
 {
 	const char* name = keyName (k);
@@ -76,7 +132,7 @@ void printPiece (const PieceLabel& label, const PieceResult& r)
 	             label.meter.c_str (), label.drums.c_str ());
 	for (int c = 0; c < kCheckpointCount; ++c)
 		std::printf (" %-10s %3d |", nameOf (r.key[c]), r.tempo[c]);
-	std::printf (" first %.2f s\n", r.firstKeySeconds);
+	std::printf (" first %.2f s, %d late changes\n", r.firstKeySeconds, r.lateKeyChanges);
 }
 
 } // namespace
@@ -90,7 +146,8 @@ int main (int argc, char** argv)
 		std::fprintf (stderr, "no labels in %s/labels.csv\n", o.musicDir.c_str ());
 		return 1;
 	}
-	const std::vector<PieceResult> results = analyseAll (o, labels);
+	const std::vector<PieceResult> results =
+	    o.keysCsv.empty () ? analyseAll (o, labels) : readKeys (o.keysCsv, labels);
 	for (size_t i = 0; i < labels.size (); ++i)
 	{
 		if (!results[i].ok)

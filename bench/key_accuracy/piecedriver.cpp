@@ -14,6 +14,9 @@ namespace {
 
 std::string cliPath = "cadora-cli";
 
+// A key that changes after this much music is heard as a flicker in one-key music.
+constexpr double kLateChangeSeconds = 20.0;
+
 // The number after `"name": ` in a JSON line; `fallback` when absent or null.
 double field (const std::string& line, const char* name, double fallback)
 {
@@ -49,6 +52,9 @@ void recordLine (const std::string& line, PieceResult& r)
 	// file (where the tempo is withdrawn 8 s after the last beat, as it should be).
 	if (line.find ("\"music\": true") != std::string::npos)
 	{
+		if (t > kLateChangeSeconds && key >= 0 && r.lastKey >= 0 && key != r.lastKey)
+			++r.lateKeyChanges;
+		r.lastKey = key >= 0 ? key : r.lastKey;
 		r.key[kCheckpointCount - 1] = key;
 		r.tempo[kCheckpointCount - 1] = tempo;
 		r.seconds = t;

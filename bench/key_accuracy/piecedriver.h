@@ -1,6 +1,6 @@
 // Drives key detection over one WAV file through `cadora-cli analyze --json` and records
 // what the plug-in published at the checkpoints (5, 10, 20 s and the end of the music)
-// and when the first key came.
+// and when the first key came, and how often the key changed after the first 20 s.
 #pragma once
 
 #include <array>
@@ -21,6 +21,9 @@ struct PieceResult
 	std::array<int32_t, kCheckpointCount> tempo {}; // tempoBpm at the same moments
 	double firstKeySeconds = -1.0;                  // -1 = never
 	double seconds = 0.0;
+	int32_t lastKey = -1;   // the key published last, while music played
+	int lateKeyChanges = 0; // keys published in place of another after the first 20 s
+	bool timed = true;      // false: only the checkpoints' keys are known (--keys)
 };
 
 // The cadora-cli program to run (default: found on PATH).

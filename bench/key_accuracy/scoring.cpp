@@ -161,6 +161,8 @@ void printReport (std::ostream& out, const std::vector<PieceLabel>& labels,
 		               100.0 * tempoOctave / labels.size (), 100.0 * tempoFolded / labels.size ());
 		out << buffer;
 	}
+	if (!results.empty () && !results.front ().timed)
+		return;
 	std::vector<double> firstKeys;
 	int never = 0;
 	for (const PieceResult& r : results)
@@ -170,9 +172,14 @@ void printReport (std::ostream& out, const std::vector<PieceLabel>& labels,
 		else
 			++never;
 	}
-	char buffer[120];
-	std::snprintf (buffer, sizeof buffer, "first published key: median %.2f s (%d pieces without a key)\n",
-	               median (firstKeys), never);
+	int changedLate = 0;
+	for (const PieceResult& r : results)
+		changedLate += r.lateKeyChanges > 0 ? 1 : 0;
+	char buffer[200];
+	std::snprintf (buffer, sizeof buffer,
+	               "first published key: median %.2f s (%d pieces without a key); a new key after 20 s: "
+	               "%d of %zu pieces\n",
+	               median (firstKeys), never, changedLate, results.size ());
 	out << buffer;
 }
 
