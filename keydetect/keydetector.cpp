@@ -1,7 +1,6 @@
 #include "keydetect/keydetector.h"
 
 #include "keydetect/keymodel.h"
-#include "keydetect/keyvote.h"
 #include "platform/clock.h"
 
 #include <algorithm>
@@ -18,6 +17,12 @@ constexpr int64_t kKeyStepNs = 450 * kNanosPerMilli;
 // emptied, since a window started afresh reads a few notes and wanders until it has heard
 // enough.
 constexpr double kKeyWindowSeconds = 40.0;
+// Each key step's evidence for the smoother: how well the newest few seconds fit each key,
+// which tells a new key soon after the music moves to it, and a bonus for the key the
+// whole window reads, which keeps a key that a few seconds merely touch on from taking
+// over. Chosen by a sweep over development music (bench/key_accuracy).
+constexpr double kRecentSeconds = 6.0;
+constexpr double kWindowReadingBonus = 0.3;
 
 } // namespace
 
@@ -34,7 +39,7 @@ void KeyDetector::reset (size_t ringLength)
 	s.lastKeyTime = 0;
 	s.silent = false;
 	s.silenceSince = 0;
-	s.votedKey = kNoKey;
+	s.publishedKey = kNoKey;
 	s.tempoState.clear ();
 }
 
@@ -44,6 +49,7 @@ void KeyDetector::clear ()
 	s.estimator.reset ();
 	s.pendingSamples.clear ();
 	s.keyHistory.clear ();
+	s.smoother.reset ();
 	s.tempoState.tempoHistory.clear ();
 }
 
@@ -77,12 +83,13 @@ void KeyDetector::forgetEverything (DetectionResult& found)
 	s.workspace.reset ();
 	s.estimator.reset ();
 	s.keyHistory.clear ();
+	s.smoother.reset ();
 	s.pendingSamples.clear ();
 	s.fedUpTo = 0;
 	s.tempoState.clear ();
 	s.lastKeyTime = 0;
 	s.silenceSince = 0;
-	s.votedKey = kNoKey;
+	s.publishedKey = kNoKey;
 	found.tempoBpm = 0;
 	found.key = kNoKey;
 }
@@ -151,11 +158,12 @@ void KeyDetector::onSound (int64_t nowNs, DetectionResult& found)
 			s.workspace.reset ();
 			s.estimator.reset ();
 			s.keyHistory.clear ();
+			s.smoother.reset ();
 			s.tempoState.tempoHistory.clear ();
 			s.fedUpTo = s.pendingSamples.size ();
 			s.tempoState.lastRawTempo = 0.0f;
 			s.tempoState.tempoCount = 0;
-			s.votedKey = kNoKey;
+			s.publishedKey = kNoKey;
 			found.key = kNoKey;
 		}
 	}
@@ -171,19 +179,23 @@ void KeyDetector::keyStep (int32_t sampleRate, DetectionResult& found)
 	feedNewSamples (sampleRate);
 	s.estimator->keepNewestSeconds (*s.workspace, kKeyWindowSeconds);
 
-	KeyReading reading;
-	if (s.workspace->chromagram ().hops () >= 1)
+	KeyScores evidence {};
+	if (s.workspace->chromagram ().hops () >= 1 &&
+	    s.estimator->fitsOfNewest (*s.workspace, kRecentSeconds, evidence))
 	{
-		reading = s.estimator->readKey (*s.workspace);
-		if (reading.key != kSilenceKey)
+		const int32_t reading = s.estimator->keyOfChromagram (*s.workspace);
+		if (reading != kSilenceKey)
 		{
-			s.keyHistory.push_back (reading.key);
+			evidence[reading] += kWindowReadingBonus;
+			s.keyHistory.push_back (reading);
 			if (s.keyHistory.size () > kKeyHistoryLength)
 				s.keyHistory.erase (s.keyHistory.begin ());
 		}
+		s.smoother.add (evidence);
 	}
-	s.votedKey = voteOnKeys (s.keyHistory, s.votedKey, reading.resolutions);
-	found.key = s.votedKey;
+	if (s.keyHistory.size () >= kReadingsBeforeAKey)
+		s.publishedKey = s.smoother.key ();
+	found.key = s.publishedKey;
 }
 
 void KeyDetector::stepTempo (int32_t sampleRate, int64_t nowNs, DetectionResult& found)

@@ -1,11 +1,12 @@
 // The key detection pass of the worker thread: takes the new mono samples from the
 // processor's ring, skips silence, feeds the key estimator at most every 450 ms, reads the
-// key of the newest 40 s of music, decides the key to publish by a weighted vote over the
-// last ten results, and estimates the tempo. Each pass returns what it found; publishing
-// it is up to the caller (the worker).
+// key of the newest 40 s of music, decides the key to publish from that reading and the
+// key profiles' fit to the newest 6 s (keysmoother.h), and estimates the tempo. Each pass returns what it
+// found; publishing it is up to the caller (the worker).
 #pragma once
 
 #include "keydetect/keyestimator.h"
+#include "keydetect/keysmoother.h"
 #include "keydetect/monoring.h"
 #include "keydetect/tempoestimator.h"
 
@@ -26,6 +27,9 @@ struct DetectionResult
 
 // The worker runs a pass only once the ring has received this many samples.
 constexpr uint64_t kMinWrittenForPass = 4096;
+// The key readings remembered, and how many the music needs before a key is published.
+constexpr size_t kKeyHistoryLength = 10;
+constexpr size_t kReadingsBeforeAKey = 3;
 
 // Key detector state, used by the worker alone while it runs.
 struct KeyDetectorState
@@ -35,11 +39,12 @@ struct KeyDetectorState
 	std::unique_ptr<KeyEstimator> estimator; // created at the first key step
 	std::unique_ptr<ChromaWorkspace> workspace;
 	uint64_t fedUpTo = 0;            // leading pendingSamples already fed
-	std::vector<int32_t> keyHistory; // the last (at most 10) key results, oldest first
+	std::vector<int32_t> keyHistory; // the last (at most 10) key readings, oldest first
 	int64_t lastKeyTime = 0;         // steady-clock ns of the last key step; 0 = none
 	bool silent = false;             // the last pass found silence
 	int64_t silenceSince = 0;        // when the current silence began
-	int32_t votedKey = -1;           // the key of the last vote, kNoKey = none
+	int32_t publishedKey = -1;       // the key published last, kNoKey = none
+	KeySmoother smoother;            // the key steps' evidence, as a path through the keys
 	TempoState tempoState;
 };
 

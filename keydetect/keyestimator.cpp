@@ -142,12 +142,32 @@ void KeyEstimator::rememberOpening (const BandLevels& bands, double decimatedRat
 		++openingHops;
 }
 
+size_t KeyEstimator::hopsIn (const ChromaWorkspace& workspace, double seconds)
+{
+	const double hopsPerSecond = workspace.decimator.outputRate () / static_cast<double> (kHopLength);
+	return static_cast<size_t> (std::ceil (seconds * hopsPerSecond));
+}
+
 void KeyEstimator::keepNewestSeconds (ChromaWorkspace& workspace, double seconds) const
 {
+	if (workspace.frameRate != 0)
+		workspace.chroma.keepNewest (hopsIn (workspace, seconds));
+}
+
+bool KeyEstimator::fitsOfNewest (const ChromaWorkspace& workspace, double seconds, KeyScores& fits) const
+{
 	if (workspace.frameRate == 0)
-		return;
-	const double hopsPerSecond = workspace.decimator.outputRate () / static_cast<double> (kHopLength);
-	workspace.chroma.keepNewest (static_cast<size_t> (std::ceil (seconds * hopsPerSecond)));
+		return false;
+	const size_t hops = workspace.chroma.hops ();
+	PitchClassLevels pc {};
+	bool sound = false;
+	for (size_t h = hops - std::min (hops, hopsIn (workspace, seconds)); h < hops; ++h)
+		sound = addFolded (workspace.chroma.hop (h), pc) || sound;
+	if (!sound)
+		return false;
+	for (int32_t k = 0; k < kKeyCount; ++k)
+		fits[k] = keyCorrelation (pc, k);
+	return true;
 }
 
 double KeyEstimator::tuningSemitones () const

@@ -13,6 +13,7 @@
 
 #include "keydetect/chromagram.h"
 #include "keydetect/decimator.h"
+#include "keydetect/keymodel.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,10 @@ public:
 	// The same key with the chromagram's resolutions per tonic (resolutions.h) that helped
 	// decide it, all zero for silence.
 	KeyReading readKey (const ChromaWorkspace& workspace) const;
+	// How well the newest `seconds` of the workspace's chromagram fit each key's tone
+	// profile (keyprofiles.h: correlations, -1..1), without the opening or the chords;
+	// false, leaving `fits` alone, when they hold nothing but silence.
+	bool fitsOfNewest (const ChromaWorkspace& workspace, double seconds, KeyScores& fits) const;
 	// The music's tuning learnt so far, in semitones from A440 (tuning.h).
 	double tuningSemitones () const;
 
@@ -108,6 +113,8 @@ private:
 
 	void analyseFrames (ChromaWorkspace& workspace);
 	void rememberOpening (const BandLevels& bands, double decimatedRate);
+	// The number of hops in `seconds` of the workspace's music.
+	static size_t hopsIn (const ChromaWorkspace& workspace, double seconds);
 };
 
 } // namespace cadora

@@ -3,6 +3,7 @@
 // names, and the conversions between a key index and (root, minor) with C = root 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace cadora {
@@ -10,6 +11,9 @@ namespace cadora {
 constexpr int32_t kNoKey = -1;
 constexpr int32_t kKeyCount = 24;
 constexpr int32_t kRootCount = 12;
+
+// One number per key index, as a score or a piece of evidence for each key.
+using KeyScores = std::array<double, kKeyCount>;
 
 // Root (semitones above C) of every key index.
 extern const int32_t kKeyIndexToRoot[kKeyCount];

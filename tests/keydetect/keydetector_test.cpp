@@ -104,7 +104,7 @@ TEST_F (KeyDetectorTest, keyStepRunsAtMostEvery450Milliseconds)
 	}
 }
 
-// Silence between two songs: shorter than 0.8 s the vote goes on, from 0.8 s on the new
+// Silence between two songs: shorter than 0.8 s the key detection goes on, from 0.8 s on the new
 // music starts a new analysis.
 TEST_F (KeyDetectorTest, silenceRestartsTheAnalysisFromEightHundredMilliseconds)
 {
@@ -152,7 +152,7 @@ TEST_F (KeyDetectorTest, newMusicAfterALongSilenceGetsItsOwnKey)
 	EXPECT_EQ (status.detectedKey.load (), kEMajor);
 }
 
-TEST_F (KeyDetectorTest, aShortSilenceKeepsTheVoteGoing)
+TEST_F (KeyDetectorTest, aShortSilenceKeepsTheKeyDetectionGoing)
 {
 	feeder.play (cMajorMusic (6.0));
 	ASSERT_EQ (state ().keyHistory.size (), 10u);
@@ -216,6 +216,59 @@ TEST_F (KeyDetectorTest, theKeyIsReadFromASlidingWindowOfTheNewestFortySeconds)
 	EXPECT_GE (fewestAfterForty, 2 * hopsAfterTwentySeconds - 16);
 	EXPECT_EQ (status.detectedKey.load (), kCMajor);
 }
+
+// Music in one key for 30 s that moves to another: the new key is published soon after
+// the move (a lift within 8 s; the relative minor shares six of its seven notes with the
+// key before it and so gathers its evidence more slowly), and before the move no other key
+// is published once the first 20 s are past.
+struct KeyMove
+{
+	const char* what;
+	int tonic; // MIDI note of the new key's tonic
+	bool minor;
+	double within; // seconds after the move
+};
+
+class KeyMoves : public KeyDetectorTest,
+                 public ::testing::WithParamInterface<KeyMove>
+{
+};
+
+TEST_P (KeyMoves, areFollowedSoon)
+{
+	const KeyMove m = GetParam ();
+	const std::vector<float> before = cMajorMusic (30.0);
+	std::vector<float> after;
+	while (after.size () < 16 * kRate)
+	{
+		const std::vector<float> c = chords (cadence (m.tonic, m.minor), 0.5, kRate);
+		after.insert (after.end (), c.begin (), c.end ());
+	}
+	const std::vector<float> music = joined ({before, after});
+	const int32_t newKey = keyIndexFromRoot (m.tonic % 12, m.minor);
+	const size_t chunk = 1200;
+	double followedAt = -1.0;
+	for (size_t start = 0; start + chunk <= music.size (); start += chunk)
+	{
+		feeder.play (std::vector<float> (music.begin () + start, music.begin () + start + chunk));
+		const double seconds = static_cast<double> (start + chunk) / kRate;
+		const int32_t key = status.detectedKey.load ();
+		if (seconds > 20.0 && seconds <= 30.0)
+		{
+			EXPECT_EQ (key, kCMajor) << m.what << " at " << seconds << " s";
+		}
+		if (seconds > 30.0 && followedAt < 0.0 && key == newKey)
+			followedAt = seconds - 30.0;
+	}
+	EXPECT_GE (followedAt, 0.0) << m.what << ": never followed";
+	EXPECT_LE (followedAt, m.within) << m.what;
+	EXPECT_EQ (status.detectedKey.load (), newKey) << m.what;
+}
+
+INSTANTIATE_TEST_SUITE_P (KeyDetector, KeyMoves,
+                          ::testing::Values (KeyMove {"a semitone lift", 61, false, 8.0},
+                                             KeyMove {"a tone lift", 62, false, 8.0},
+                                             KeyMove {"a bridge in the relative minor", 69, true, 16.0}));
 
 TEST_F (KeyDetectorTest, aNaNReachesTheEstimatorAtTheNextKeyStepAndThrows)
 {
@@ -292,7 +345,7 @@ TEST_F (KeyDetectorTest, resetPublishesNothingAndClearReleasesTheAnalysis)
 	EXPECT_TRUE (state ().keyHistory.empty ());
 
 	feeder.detector.reset (feeder.ring.size ());
-	EXPECT_EQ (state ().votedKey, kNoKey);
+	EXPECT_EQ (state ().publishedKey, kNoKey);
 	EXPECT_EQ (state ().tempoState.tempo, 0.0f);
 	EXPECT_EQ (state ().ringReadPos, 0u);
 	EXPECT_EQ (state ().lastKeyTime, 0);

@@ -1,0 +1,106 @@
+#include "keydetect/keysmoother.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace cadora {
+namespace {
+
+constexpr int32_t kC = 6;      // C major
+constexpr int32_t kAMinor = 1; // its relative minor
+constexpr int32_t kDb = 8;     // a semitone up
+constexpr int32_t kD = 10;     // a tone up
+
+// Evidence of 0.5 for every key, plus `margin` for `key`.
+KeyScores favouring (int32_t key, double margin)
+{
+	KeyScores e;
+	e.fill (0.5);
+	e[key] += margin;
+	return e;
+}
+
+struct Stretch
+{
+	int32_t key;
+	double margin;
+	int steps;
+};
+
+struct SmootherCase
+{
+	std::string what;
+	std::vector<Stretch> music;
+	int32_t expected;     // the key after the last step
+	int expectedChangeAt; // the step (from 0) at which the key last changed; -1 = never after the first
+};
+
+class SmootherCases : public ::testing::TestWithParam<SmootherCase>
+{
+};
+
+TEST_P (SmootherCases, changeKeyOnlyWhenTheEvidenceOutweighsThePenalty)
+{
+	const SmootherCase& c = GetParam ();
+	KeySmoother smoother;
+	int step = 0;
+	int lastChange = -1;
+	int32_t key = kNoKey;
+	for (const Stretch& s : c.music)
+		for (int i = 0; i < s.steps; ++i, ++step)
+		{
+			const int32_t now = smoother.add (favouring (s.key, s.margin));
+			if (key != kNoKey && now != key)
+				lastChange = step;
+			key = now;
+		}
+	EXPECT_EQ (key, c.expected) << c.what;
+	EXPECT_EQ (lastChange, c.expectedChangeAt) << c.what;
+}
+
+// With a penalty of 2 (margins that are exact binary fractions, so that ties are ties): a
+// key that leads by 0.125 for a few steps stays out; a lift that leads by 0.5 a step takes
+// over in the fifth step after it begins (four steps tie the penalty, a tie keeps the key),
+// however long the old key had lasted; a key a little ahead for good takes over in the end.
+INSTANTIATE_TEST_SUITE_P (
+    KeySmoother, SmootherCases,
+    ::testing::Values (
+        SmootherCase {"one key throughout", {{kC, 0.25, 40}}, kC, -1},
+        SmootherCase {
+            "the relative minor touched on for a few steps at a time",
+            {{kC, 0.25, 20}, {kAMinor, 0.125, 6}, {kC, 0.25, 4}, {kAMinor, 0.125, 6}, {kC, 0.25, 4}},
+            kC,
+            -1},
+        SmootherCase {"a semitone lift", {{kC, 0.25, 30}, {kDb, 0.5, 12}}, kDb, 34},
+        SmootherCase {"a tone lift after a long stay", {{kC, 0.5, 200}, {kD, 0.5, 12}}, kD, 204},
+        SmootherCase {"the relative minor for good, a little ahead",
+                      {{kC, 0.25, 20}, {kAMinor, 0.125, 30}},
+                      kAMinor,
+                      36}));
+
+TEST (KeySmoother, startsOnTheFirstStepsBestKeyAndForgetsOnReset)
+{
+	KeySmoother smoother;
+	EXPECT_EQ (smoother.key (), kNoKey);
+	EXPECT_EQ (smoother.add (favouring (kD, 0.2)), kD);
+	smoother.reset ();
+	EXPECT_EQ (smoother.key (), kNoKey);
+	EXPECT_EQ (smoother.add (favouring (kAMinor, 0.2)), kAMinor);
+}
+
+TEST (KeySmoother, nonFiniteEvidenceCountsAsNothing)
+{
+	KeySmoother smoother;
+	smoother.add (favouring (kC, 0.3));
+	KeyScores broken = favouring (kC, 0.3);
+	broken[kDb] = std::numeric_limits<double>::infinity ();
+	broken[kD] = std::numeric_limits<double>::quiet_NaN ();
+	for (int i = 0; i < 10; ++i)
+		EXPECT_EQ (smoother.add (broken), kC);
+}
+
+} // namespace
+} // namespace cadora
