@@ -1,6 +1,7 @@
 // Cost of the key estimator's share of one key step: 0.45 s of new mono audio appended
 // to a workspace that already holds a long chromagram, the window trimmed to the newest
-// 40 s as the key detector keeps it, then the key of the chromagram.
+// 40 s as the key detector keeps it, then the key of the chromagram and the key profiles'
+// fit to its newest 6 s (the smoother's evidence).
 // Reported per second of audio (items = seconds of audio).
 #include "dsp/mathconstants.h"
 #include "keydetect/keyestimator.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr double kStepSeconds = 0.45;
 constexpr double kWindowSeconds = 40.0;
+constexpr double kRecentSeconds = 6.0;
 
 cadora::MonoBuffer chordAudio (uint32_t rate, double seconds, double offsetSeconds)
 {
@@ -46,6 +48,8 @@ void keyStep (benchmark::State& state)
 		estimator.appendToChromagram (step, copy);
 		estimator.keepNewestSeconds (copy, kWindowSeconds);
 		benchmark::DoNotOptimize (estimator.keyOfChromagram (copy));
+		cadora::KeyScores fits {};
+		benchmark::DoNotOptimize (estimator.fitsOfNewest (copy, kRecentSeconds, fits));
 	}
 	// items per second = seconds of audio analysed per second of CPU.
 	state.SetItemsProcessed (static_cast<int64_t> (state.iterations () * kStepSeconds));
