@@ -21,8 +21,9 @@ class KeySmoother
 public:
 	// Forgets every path: the next step starts afresh.
 	void reset ();
-	// Adds one step's evidence (more is better; a non-finite value counts as 0) and returns the key at
-	// the end of the best path. A tie keeps the key returned before, else the lower index.
+	// Adds one step's evidence (more is better; a non-finite value counts as 0) and returns
+	// the key at the end of the best path. A tie keeps the key returned before, else the
+	// lower index.
 	int32_t add (const KeyScores& evidence);
 	// The key returned by the last add; kNoKey before the first.
 	int32_t key () const { return best; }
