@@ -65,6 +65,16 @@ bool addFolded (const BandLevels& bands, PitchClassLevels& pc)
 	return true;
 }
 
+// Adds the newest `count` hops of `chroma` (all of them, if it holds fewer) to `pc` as
+// addFolded does; returns false when they are all silence.
+bool addNewestFolded (const Chromagram& chroma, size_t count, PitchClassLevels& pc)
+{
+	bool sound = false;
+	for (size_t h = chroma.hops () - std::min (chroma.hops (), count); h < chroma.hops (); ++h)
+		sound = addFolded (chroma.hop (h), pc) || sound;
+	return sound;
+}
+
 // The kernel is made anew once the tuning estimate has moved this far (one cent).
 constexpr double kKernelTuningStep = 0.01;
 
@@ -158,12 +168,8 @@ bool KeyEstimator::fitsOfNewest (const ChromaWorkspace& workspace, double second
 {
 	if (workspace.frameRate == 0)
 		return false;
-	const size_t hops = workspace.chroma.hops ();
 	PitchClassLevels pc {};
-	bool sound = false;
-	for (size_t h = hops - std::min (hops, hopsIn (workspace, seconds)); h < hops; ++h)
-		sound = addFolded (workspace.chroma.hop (h), pc) || sound;
-	if (!sound)
+	if (!addNewestFolded (workspace.chroma, hopsIn (workspace, seconds), pc))
 		return false;
 	for (int32_t k = 0; k < kKeyCount; ++k)
 		fits[k] = keyCorrelation (pc, k);
@@ -177,26 +183,15 @@ double KeyEstimator::tuningSemitones () const
 
 int32_t KeyEstimator::keyOfChromagram (const ChromaWorkspace& workspace) const
 {
-	return readKey (workspace).key;
-}
-
-KeyReading KeyEstimator::readKey (const ChromaWorkspace& workspace) const
-{
-	KeyReading reading;
 	PitchClassLevels pc {};
-	bool sound = false;
-	for (size_t h = 0; h < workspace.chroma.hops (); ++h)
-		sound = addFolded (workspace.chroma.hop (h), pc) || sound;
-	if (!sound)
-		return reading;
+	if (!addNewestFolded (workspace.chroma, workspace.chroma.hops (), pc))
+		return kSilenceKey;
 	const ChordEvidence chords = chordEvidence (workspace.chroma);
 	// An opening on the dominant is no sign of the tonic.
 	const double openingWeight = openedOnDominant (opening, chords) ? 0.0 : kOpeningExtraWeight;
 	for (int i = 0; i < kBandsPerOctave; ++i)
 		pc[i] += openingWeight * opening[i];
-	reading.resolutions = chords.resolutions;
-	reading.key = bestKeyForMusic (pc, chords);
-	return reading;
+	return bestKeyForMusic (pc, chords);
 }
 
 } // namespace cadora

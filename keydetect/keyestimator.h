@@ -52,13 +52,6 @@ private:
 	std::vector<double> data;
 };
 
-// A key index (or kSilenceKey) with the evidence of cadences behind it.
-struct KeyReading
-{
-	int32_t key = kSilenceKey;
-	PitchClassLevels resolutions {};
-};
-
 // The progressive analysis state of one stretch of music.
 class ChromaWorkspace
 {
@@ -95,9 +88,6 @@ public:
 
 	// Key of the workspace's chromagram so far; kSilenceKey when it holds nothing but silence.
 	int32_t keyOfChromagram (const ChromaWorkspace& workspace) const;
-	// The same key with the chromagram's resolutions per tonic (resolutions.h) that helped
-	// decide it, all zero for silence.
-	KeyReading readKey (const ChromaWorkspace& workspace) const;
 	// How well the newest `seconds` of the workspace's chromagram fit each key's tone
 	// profile (keyprofiles.h: correlations, -1..1), without the opening or the chords;
 	// false, leaving `fits` alone, when they hold nothing but silence.

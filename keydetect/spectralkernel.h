@@ -14,7 +14,7 @@ namespace cadora {
 class SpectralKernel
 {
 public:
-	SpectralKernel (double sampleRate, size_t frameLength, double tuningSemitones = 0.0);
+	SpectralKernel (double sampleRate, size_t frameLength, double tuningSemitones);
 
 	// magnitudes: bins 0..frameLength/2. Overwrites `bands`.
 	void apply (const double* magnitudes, BandLevels& bands) const;
