@@ -13,6 +13,8 @@ constexpr int kBandsPerOctave = 12;
 constexpr int kOctaves = 5;
 constexpr int kBandCount = kBandsPerOctave * kOctaves;
 constexpr double kLowestBandHz = 55.0;
+// The lowest two octaves (A1..G#3), where accompaniments play the roots of their chords.
+constexpr int kBassBands = 2 * kBandsPerOctave;
 
 using BandLevels = std::array<double, kBandCount>;
 using PitchClassLevels = std::array<double, kBandsPerOctave>;

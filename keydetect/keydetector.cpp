@@ -18,11 +18,11 @@ constexpr int64_t kKeyStepNs = 450 * kNanosPerMilli;
 // enough.
 constexpr double kKeyWindowSeconds = 40.0;
 // Each key step's evidence for the smoother: how well the newest few seconds fit each key,
-// which tells a new key soon after the music moves to it, and a bonus for the key the
-// whole window reads, which keeps a key that a few seconds merely touch on from taking
-// over. Chosen by a sweep over development music (bench/key_accuracy).
+// which tells a new key soon after the music moves to it, and a bonus for the key the key
+// model reads in the whole window. Chosen with the smoother's penalty by a sweep over the
+// development music (bench/key_accuracy/sweep_smoother.py).
 constexpr double kRecentSeconds = 6.0;
-constexpr double kWindowReadingBonus = 0.3;
+constexpr double kWindowReadingBonus = 0.1;
 
 } // namespace
 

@@ -2,7 +2,7 @@
 
 #include "dsp/mathconstants.h"
 #include "keydetect/keyprofiles.h"
-#include "keydetect/resolutions.h"
+#include "keydetect/keyweights.h"
 #include "keydetect/realfft.h"
 #include "keydetect/spectralkernel.h"
 #include "keydetect/tuning.h"
@@ -40,15 +40,14 @@ void validate (const MonoBuffer& audio, uint32_t startedRate)
 }
 
 // Music tends to start on its tonic: the opening 1.5 s of the music an estimator follows
-// counts this much more in every key decision, unless it turns out to have been a dominant.
+// is one kind of evidence in every key decision.
 constexpr double kOpeningSeconds = 1.5;
-constexpr double kOpeningExtraWeight = 2.0;
 
 // Adds one hop to `pc`: its band levels compressed by a square root (so that one loud
 // melody or bass note does not drown the harmony), normalised to unit length (so that
-// loud passages do not outweigh quiet ones) and folded into pitch classes. Returns false
-// for a hop of pure silence.
-bool addFolded (const BandLevels& bands, PitchClassLevels& pc)
+// loud passages do not outweigh quiet ones) and folded into pitch classes; its lowest
+// bands go into `bass` as well, when given. Returns false for a hop of pure silence.
+bool addFolded (const BandLevels& bands, PitchClassLevels& pc, PitchClassLevels* bass = nullptr)
 {
 	BandLevels compressed;
 	double norm = 0.0;
@@ -62,16 +61,20 @@ bool addFolded (const BandLevels& bands, PitchClassLevels& pc)
 	const double scale = 1.0 / std::sqrt (norm);
 	for (int b = 0; b < kBandCount; ++b)
 		pc[b % kBandsPerOctave] += scale * compressed[b];
+	if (bass)
+		for (int b = 0; b < kBassBands; ++b)
+			(*bass)[b % kBandsPerOctave] += scale * compressed[b];
 	return true;
 }
 
-// Adds the newest `count` hops of `chroma` (all of them, if it holds fewer) to `pc` as
-// addFolded does; returns false when they are all silence.
-bool addNewestFolded (const Chromagram& chroma, size_t count, PitchClassLevels& pc)
+// Adds the newest `count` hops of `chroma` (all of them, if it holds fewer) to `pc` (and
+// `bass`) as addFolded does; returns false when they are all silence.
+bool addNewestFolded (const Chromagram& chroma, size_t count, PitchClassLevels& pc,
+                      PitchClassLevels* bass = nullptr)
 {
 	bool sound = false;
 	for (size_t h = chroma.hops () - std::min (chroma.hops (), count); h < chroma.hops (); ++h)
-		sound = addFolded (chroma.hop (h), pc) || sound;
+		sound = addFolded (chroma.hop (h), pc, bass) || sound;
 	return sound;
 }
 
@@ -181,17 +184,35 @@ double KeyEstimator::tuningSemitones () const
 	return analysis->tuning.semitones ();
 }
 
+bool KeyEstimator::evidenceOf (const ChromaWorkspace& workspace, EvidenceTable& evidence) const
+{
+	return evidenceOfHops (workspace.chroma, workspace.chroma.hops (), evidence);
+}
+
+bool KeyEstimator::evidenceOfNewest (const ChromaWorkspace& workspace, double seconds,
+                                     EvidenceTable& evidence) const
+{
+	return workspace.frameRate != 0 &&
+	       evidenceOfHops (workspace.chroma, hopsIn (workspace, seconds), evidence);
+}
+
+bool KeyEstimator::evidenceOfHops (const Chromagram& chroma, size_t count, EvidenceTable& evidence) const
+{
+	MusicSummary music;
+	if (!addNewestFolded (chroma, count, music.pitchClasses, &music.bass))
+		return false;
+	music.opening = opening;
+	music.chords = chordEvidence (chroma, chroma.hops () - std::min (chroma.hops (), count));
+	evidence = keyEvidence (music);
+	return true;
+}
+
 int32_t KeyEstimator::keyOfChromagram (const ChromaWorkspace& workspace) const
 {
-	PitchClassLevels pc {};
-	if (!addNewestFolded (workspace.chroma, workspace.chroma.hops (), pc))
+	EvidenceTable evidence;
+	if (!evidenceOf (workspace, evidence))
 		return kSilenceKey;
-	const ChordEvidence chords = chordEvidence (workspace.chroma);
-	// An opening on the dominant is no sign of the tonic.
-	const double openingWeight = openedOnDominant (opening, chords) ? 0.0 : kOpeningExtraWeight;
-	for (int i = 0; i < kBandsPerOctave; ++i)
-		pc[i] += openingWeight * opening[i];
-	return bestKeyForMusic (pc, chords);
+	return bestScoringKey (scoreKeys (evidence, kKeyWeights));
 }
 
 } // namespace cadora

@@ -5,14 +5,14 @@
 // Method: low-pass and decimate to about 4.4 kHz, Blackman-windowed FFT frames of 0.46 s
 // every 0.12 s, FFT bins mapped onto semitone bands over five octaves (centred on the
 // music's own tuning, estimated from the frames so far: tuning.h), each hop normalised
-// and folded into twelve pitch classes, summed over time with the opening of the music
-// counted more (unless it was a dominant), and the best-correlating major or minor tone
-// profile (keyprofiles.h), or a key a fifth from it that the music's chords resolve to more
-// often, or the minor key that a major key's tonic chord resolves to as its V (resolutions.h).
+// and folded into twelve pitch classes, summed over time; the key is the one the key
+// model scores best (keyevidence.h) on the fit of those pitch classes, of the bass and
+// of the opening to each key's tone profile and on the chords heard (resolutions.h).
 #pragma once
 
 #include "keydetect/chromagram.h"
 #include "keydetect/decimator.h"
+#include "keydetect/keyevidence.h"
 #include "keydetect/keymodel.h"
 
 #include <cstdint>
@@ -67,9 +67,9 @@ private:
 };
 
 // Follows one stream of music: besides the workspace's chromagram (all of the music, or
-// its newest stretch: keepNewestSeconds), every key decision counts the opening of that
-// music once more, since music tends to start on its tonic, and the music's tuning is
-// learnt from all of it. Make a new estimator for new music.
+// its newest stretch: keepNewestSeconds), every key decision weighs the opening of that
+// music, since music tends to start on its tonic, and the music's tuning is learnt from
+// all of it. Make a new estimator for new music.
 class KeyEstimator
 {
 public:
@@ -88,6 +88,11 @@ public:
 
 	// Key of the workspace's chromagram so far; kSilenceKey when it holds nothing but silence.
 	int32_t keyOfChromagram (const ChromaWorkspace& workspace) const;
+	// What the workspace's chromagram and the opening say for each key; false, leaving
+	// `evidence` alone, when the chromagram holds nothing but silence.
+	bool evidenceOf (const ChromaWorkspace& workspace, EvidenceTable& evidence) const;
+	// The same for the newest `seconds` of the chromagram (and the opening).
+	bool evidenceOfNewest (const ChromaWorkspace& workspace, double seconds, EvidenceTable& evidence) const;
 	// How well the newest `seconds` of the workspace's chromagram fit each key's tone
 	// profile (keyprofiles.h: correlations, -1..1), without the opening or the chords;
 	// false, leaving `fits` alone, when they hold nothing but silence.
@@ -103,6 +108,7 @@ private:
 
 	void analyseFrames (ChromaWorkspace& workspace);
 	void rememberOpening (const BandLevels& bands, double decimatedRate);
+	bool evidenceOfHops (const Chromagram& chroma, size_t count, EvidenceTable& evidence) const;
 	// The number of hops in `seconds` of the workspace's music.
 	static size_t hopsIn (const ChromaWorkspace& workspace, double seconds);
 };

@@ -121,42 +121,4 @@ int32_t bestKeyForChroma (const PitchClassLevels& chroma)
 	return best;
 }
 
-int32_t bestKeyForMusic (const PitchClassLevels& chroma, const PitchClassLevels& resolutions)
-{
-	const int32_t fit = bestKeyForChroma (chroma);
-	const int fitTonic = fit / 2;
-	int32_t best = fit;
-	double bestScore = keyCorrelation (chroma, fit);
-	for (int32_t k = 0; k < kKeyCount; ++k)
-	{
-		// Only keys a fifth away: a resolution into the relative key's tonic is as often a
-		// passing one (VII to III in a minor key), and the profiles tell relatives apart.
-		const int interval = (k / 2 - fitTonic + kBandsPerOctave) % kBandsPerOctave;
-		if (interval != 5 && interval != 7)
-			continue;
-		const double more = std::max (0.0, resolutions[k / 2] - resolutions[fitTonic]);
-		const double score = keyCorrelation (chroma, k) + kCorrelationPerResolution * more;
-		if (score > bestScore)
-		{
-			bestScore = score;
-			best = k;
-		}
-	}
-	return best;
-}
-
-int32_t bestKeyForMusic (const PitchClassLevels& chroma, const ChordEvidence& chords)
-{
-	const int32_t key = bestKeyForMusic (chroma, chords.resolutions);
-	if (keyIndexIsMinor (key))
-		return key;
-	// Key index k has its tonic k / 2 semitones above A; the minor key a fifth below has
-	// its tonic a fourth above.
-	const int minorTonic = (key / 2 + 5) % kBandsPerOctave;
-	if (chords.minorResolutions[minorTonic] < 1.0 ||
-	    chords.majorHops[minorTonic] > kMajorFormShareOfAMinorTonic * chords.minorHops[minorTonic])
-		return key;
-	return 2 * minorTonic + 1;
-}
-
 } // namespace cadora

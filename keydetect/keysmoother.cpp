@@ -14,7 +14,7 @@ void KeySmoother::reset ()
 int32_t KeySmoother::add (const KeyScores& evidence)
 {
 	// The path scores are kept relative to the best one, which is 0.
-	const double changeFromBest = -kKeyChangePenalty;
+	const double changeFromBest = -penalty;
 	for (int32_t k = 0; k < kKeyCount; ++k)
 		path[k] = (std::isfinite (evidence[k]) ? evidence[k] : 0.0) + std::max (path[k], changeFromBest);
 

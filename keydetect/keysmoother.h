@@ -13,12 +13,15 @@
 
 namespace cadora {
 
-// What one change of key costs a path, in units of one step's evidence.
-constexpr double kKeyChangePenalty = 2.0;
+// What one change of key costs a path, in units of one step's evidence; chosen with the
+// detector's evidence by bench/key_accuracy/sweep_smoother.py.
+constexpr double kKeyChangePenalty = 6.0;
 
 class KeySmoother
 {
 public:
+	explicit KeySmoother (double changePenalty = kKeyChangePenalty) : penalty (changePenalty) {}
+
 	// Forgets every path: the next step starts afresh.
 	void reset ();
 	// Adds one step's evidence (more is better; a non-finite value counts as 0) and returns
@@ -29,6 +32,7 @@ public:
 	int32_t key () const { return best; }
 
 private:
+	double penalty;
 	KeyScores path {}; // each key's best path score, relative to the best path's
 	int32_t best = kNoKey;
 };

@@ -6,9 +6,8 @@
 namespace cadora {
 namespace {
 
-// The lowest two octaves (A1..G#3) count once more towards a chord's root: accompaniments
-// play their chords in root position, melodies lie above.
-constexpr int kBassBands = 2 * kBandsPerOctave;
+// The bass counts once more towards a chord's root: accompaniments play their chords in
+// root position, melodies lie above.
 constexpr double kBassWeight = 2.0;
 // A chord is read from three neighbouring hops (about 0.7 s of music), so that a melody
 // note or a broken chord's single note does not read as a chord of its own...
@@ -85,13 +84,13 @@ bool resolves (const Chord& from, const Chord& to)
 
 } // namespace
 
-ChordEvidence chordEvidence (const Chromagram& chroma)
+ChordEvidence chordEvidence (const Chromagram& chroma, size_t firstHop)
 {
 	ChordEvidence e;
 	Chord held;    // the last chord heard for kHeldHops
 	Chord current; // the chord of the latest hops
 	size_t run = 0;
-	for (size_t h = 0; h < chroma.hops (); ++h)
+	for (size_t h = firstHop; h < chroma.hops (); ++h)
 	{
 		const Chord c = chordAround (chroma, h);
 		if (c.root >= 0)
@@ -110,18 +109,6 @@ ChordEvidence chordEvidence (const Chromagram& chroma)
 		}
 	}
 	return e;
-}
-
-bool openedOnDominant (const PitchClassLevels& opening, const ChordEvidence& chords)
-{
-	const Chord chord = triadOf (opening, PitchClassLevels {});
-	if (chord.root < 0 || chord.minor)
-		return false;
-	const int tonic = (chord.root + 5) % kBandsPerOctave;
-	const double tonicHops = chords.majorHops[tonic] + chords.minorHops[tonic];
-	const double openingHops = chords.majorHops[chord.root] + chords.minorHops[chord.root];
-	return chords.resolutions[tonic] >= kResolutionsAfterADominantOpening &&
-	       tonicHops >= kTonicShareOfADominantOpening * openingHops;
 }
 
 } // namespace cadora

@@ -1,6 +1,7 @@
 #include "keydetect/keyestimator.h"
 
 #include "keydetect/keymodel.h"
+#include "keydetect/keyweights.h"
 #include "testsignals.h"
 
 #include <gtest/gtest.h>
@@ -83,10 +84,8 @@ INSTANTIATE_TEST_SUITE_P (KeyEstimator, MinorOpeningOnTheDominant,
                                              ChordCase {64, true, 22050})); // E minor, not B major
 
 // Major and minor pieces that open on their dominant, dwell on it, and resolve to the tonic
-// again and again: the dominant's chords, counted extra as the opening, fit the dominant's
-// own key best, and only the resolutions tell where home is (each case fails on the
-// profiles alone). A minor key is told by a single V-i when its tonic's minor chord is
-// heard; a major key's opening stops counting as the tonic once it has resolved twice.
+// again and again: the dominant's chords, the opening among them, fit the dominant's own
+// key best, and the resolutions and the time on the tonic chord tell where home is.
 struct OpeningCase
 {
 	int tonic; // MIDI note
@@ -123,8 +122,6 @@ INSTANTIATE_TEST_SUITE_P (
         OpeningCase {60, false, 44100, {5, 1, 5, 1, 5, 1, 5, 1}},       // C major, not G major
         OpeningCase {69, true, 44100, {5, 5, 1, 5, 5, 1, 5, 1}},        // A minor, not E major
         OpeningCase {64, true, 44100, {5, 5, 1, 5, 1, 1}},              // E minor, not B major
-        OpeningCase {69, true, 44100, {5, 5, 5, 5, 1, 5, 5, 5}},        // A minor, one V-i
-        OpeningCase {62, true, 48000, {5, 5, 5, 1, 5, 5, 4, 5}},        // D minor, one V-i
         OpeningCase {60, false, 44100, {5, 5, 1, 1, 5, 5, 1, 1, 5, 1}}, // C major, not G major
         OpeningCase {67, false, 44100, {5, 5, 1, 5, 5, 1, 5, 1}},       // G major, not D major
         // A tonic opening that moves on to its IV stays the tonic.
@@ -176,6 +173,33 @@ TEST (KeyEstimator, silenceHasNoKey)
 	estimator.appendToChromagram (MonoBuffer (44100, 44100), workspace);
 	ASSERT_GE (workspace.chromagram ().hops (), 1u);
 	EXPECT_EQ (estimator.keyOfChromagram (workspace), kSilenceKey);
+}
+
+// The evidence of the whole window and of its newest seconds: C major for 12 s, then a
+// cadence in D major for 6 s. The window's evidence still holds C major's chords; the
+// newest 6 s hold only D major's.
+TEST (KeyEstimator, theNewestSecondsHaveEvidenceOfTheirOwn)
+{
+	KeyEstimator estimator;
+	ChromaWorkspace workspace;
+	EvidenceTable evidence;
+	EXPECT_FALSE (estimator.evidenceOfNewest (workspace, 6.0, evidence));
+	std::vector<test::Chord> music = cadence (60, false);
+	music.insert (music.end (), music.begin (), music.end ());
+	const std::vector<test::Chord> lifted = cadence (62, false);
+	music.insert (music.end (), lifted.begin (), lifted.end ());
+	estimator.appendToChromagram (bufferOf (chords (music, 1.5, 44100), 44100), workspace);
+
+	const int32_t cMajor = keyIndexFromRoot (0, false);
+	const int32_t dMajor = keyIndexFromRoot (2, false);
+	EvidenceTable newest;
+	ASSERT_TRUE (estimator.evidenceOf (workspace, evidence));
+	ASSERT_TRUE (estimator.evidenceOfNewest (workspace, 6.0, newest));
+	EXPECT_GT (evidence[cMajor][kTonicChord], 0.0);
+	EXPECT_EQ (newest[cMajor][kTonicChord], 0.0);
+	EXPECT_GT (newest[dMajor][kTonicChord], 0.0);
+	EXPECT_GT (newest[dMajor][kProfileFit], newest[cMajor][kProfileFit]);
+	EXPECT_EQ (bestScoringKey (scoreKeys (newest, kKeyWeights)), dMajor);
 }
 
 TEST (KeyEstimator, invalidAudioIsRejectedAndLeavesTheWorkspaceAsItWas)

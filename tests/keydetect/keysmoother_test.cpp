@@ -14,6 +14,8 @@ constexpr int32_t kAMinor = 1; // its relative minor
 constexpr int32_t kDb = 8;     // a semitone up
 constexpr int32_t kD = 10;     // a tone up
 
+constexpr double kPenalty = 2.0;
+
 // Evidence of 0.5 for every key, plus `margin` for `key`.
 KeyScores favouring (int32_t key, double margin)
 {
@@ -45,7 +47,7 @@ class SmootherCases : public ::testing::TestWithParam<SmootherCase>
 TEST_P (SmootherCases, changeKeyOnlyWhenTheEvidenceOutweighsThePenalty)
 {
 	const SmootherCase& c = GetParam ();
-	KeySmoother smoother;
+	KeySmoother smoother (kPenalty);
 	int step = 0;
 	int lastChange = -1;
 	int32_t key = kNoKey;
@@ -61,7 +63,7 @@ TEST_P (SmootherCases, changeKeyOnlyWhenTheEvidenceOutweighsThePenalty)
 	EXPECT_EQ (lastChange, c.expectedChangeAt) << c.what;
 }
 
-// With a penalty of 2 (margins that are exact binary fractions, so that ties are ties): a
+// With a penalty of 2 (kPenalty; margins that are exact binary fractions, so that ties are ties): a
 // key that leads by 0.125 for a few steps stays out; a lift that leads by 0.5 a step takes
 // over in the fifth step after it begins (four steps tie the penalty, a tie keeps the key),
 // however long the old key had lasted; a key a little ahead for good takes over in the end.
@@ -80,6 +82,26 @@ INSTANTIATE_TEST_SUITE_P (
                       {{kC, 0.25, 20}, {kAMinor, 0.125, 30}},
                       kAMinor,
                       36}));
+
+// A lift that leads by 0.5 a step pays off a penalty P in P / 0.5 steps, ties keeping the
+// old key, and takes over on the step after: whatever penalty the smoother is made with.
+class PenaltyCases : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P (PenaltyCases, aLiftTakesOverOnceItHasPaidThePenalty)
+{
+	const double penalty = GetParam ();
+	KeySmoother smoother (penalty);
+	for (int i = 0; i < 50; ++i)
+		smoother.add (favouring (kC, 0.5));
+	const int stepsToPay = static_cast<int> (penalty / 0.5);
+	for (int i = 0; i < stepsToPay; ++i)
+		EXPECT_EQ (smoother.add (favouring (kDb, 0.5)), kC) << "penalty " << penalty << ", step " << i;
+	EXPECT_EQ (smoother.add (favouring (kDb, 0.5)), kDb) << "penalty " << penalty;
+}
+
+INSTANTIATE_TEST_SUITE_P (KeySmoother, PenaltyCases, ::testing::Values (1.0, 2.0, 3.0, kKeyChangePenalty));
 
 TEST (KeySmoother, startsOnTheFirstStepsBestKeyAndForgetsOnReset)
 {
