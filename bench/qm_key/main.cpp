@@ -3,13 +3,13 @@
 // settings: 440 Hz tuning, averages over 10 chroma frames, median over 10 results) over the
 // same music and checkpoints as key_accuracy, so that both can be set side by side. Its
 // "published" key at a moment is its latest result: it has no vote.
+#include "monowav.h"
 #include "piecedriver.h"
 #include "scoring.h"
 
 #include "keydetect/keymodel.h"
 
 #include <dsp/keydetection/GetKeyMode.h>
-#include <sndfile.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,38 +28,6 @@ int32_t keyIndexOfQm (int qmKey)
 		return -1;
 	const bool minor = qmKey > 12;
 	return keyIndexFromRoot ((qmKey - 1) % 12, minor);
-}
-
-bool readMono (const std::string& path, std::vector<double>& mono, int& rate)
-{
-	SF_INFO info {};
-	SNDFILE* file = sf_open (path.c_str (), SFM_READ, &info);
-	if (!file)
-		return false;
-	std::vector<double> frames (static_cast<size_t> (info.frames) * info.channels);
-	sf_readf_double (file, frames.data (), info.frames);
-	sf_close (file);
-	mono.assign (static_cast<size_t> (info.frames), 0.0);
-	for (size_t i = 0; i < mono.size (); ++i)
-		for (int c = 0; c < info.channels; ++c)
-			mono[i] += frames[i * info.channels + c] / info.channels;
-	rate = info.samplerate;
-	return true;
-}
-
-// The end of the music: the last block with sound (the files end in silence).
-double lastSoundSeconds (const std::vector<double>& mono, int rate)
-{
-	const size_t quarter = static_cast<size_t> (rate / 4);
-	for (size_t end = mono.size (); end >= quarter; end -= quarter)
-	{
-		double sum = 0.0;
-		for (size_t i = end - quarter; i < end; ++i)
-			sum += mono[i] * mono[i];
-		if (sum / quarter >= 1e-5)
-			return static_cast<double> (end) / rate;
-	}
-	return 0.0;
 }
 
 PieceResult analyse (const std::string& path)
