@@ -16,15 +16,15 @@ namespace cadora {
 // music is clearly in.
 enum EvidenceKind
 {
-	kProfileFit,    // correlation of the pitch classes with the key's tone profile, -1..1
-	kBassFit,       // the same for the lowest two octaves alone
-	kBassOnTonic,   // share of the lowest two octaves' level on the tonic
-	kCadences,      // share of the dominant-to-tonic resolutions that land on the tonic chord
-	kTonicChord,    // share of the chords heard that are the tonic triad (major or minor)
-	kDominantChord, // share of the chords heard that are the major triad on the fifth
+	kProfileFit,       // correlation of the pitch classes with the key's tone profile, -1..1
+	kBassFit,          // the same for the lowest two octaves alone
+	kBassOnTonic,      // share of the lowest two octaves' level on the tonic
+	kCadences,         // share of the dominant-to-tonic resolutions that land on the tonic chord
+	kTonicChord,       // share of the chords heard that are the tonic triad (major or minor)
+	kDominantChord,    // share of the chords heard that are the major triad on the fifth
 	kSubdominantChord, // share of the chords heard that are the triad on the fourth, in the key's mode
-	kOpeningFit,    // correlation of the opening 1.5 s with the key's tone profile
-	kMinorMode,     // 1 for a minor key, 0 for a major one: how much likelier minor is
+	kOpeningFit,       // correlation of the opening 1.5 s with the key's tone profile
+	kMinorMode,        // 1 for a minor key, 0 for a major one: how much likelier minor is
 	kEvidenceKinds
 };
 

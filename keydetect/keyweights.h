@@ -8,15 +8,15 @@
 namespace cadora {
 
 constexpr KeyEvidence kKeyWeights = {
-    5.9906, // kProfileFit
+    5.9906,  // kProfileFit
     -1.0135, // kBassFit
-    2.7910, // kBassOnTonic
-    1.7991, // kCadences
-    5.3599, // kTonicChord
-    1.8140, // kDominantChord
-    0.9079, // kSubdominantChord
-    2.0645, // kOpeningFit
-    0.7660, // kMinorMode
+    2.7910,  // kBassOnTonic
+    1.7991,  // kCadences
+    5.3599,  // kTonicChord
+    1.8140,  // kDominantChord
+    0.9079,  // kSubdominantChord
+    2.0645,  // kOpeningFit
+    0.7660,  // kMinorMode
 };
 
 } // namespace cadora

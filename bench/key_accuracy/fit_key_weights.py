@@ -138,8 +138,10 @@ def reading_scores(w, rows):
 
 
 def table(w):
+    values = [f"{value:.4f}," for value in w]
+    width = max(len(v) for v in values)
     lines = ["constexpr KeyEvidence kKeyWeights = {"]
-    lines += [f"    {value:.4f}, // {kind}" for value, kind in zip(w, KINDS)]
+    lines += [f"    {v.ljust(width)} // {kind}" for v, kind in zip(values, KINDS)]
     return "\n".join(lines + ["};"])
 
 

@@ -177,12 +177,14 @@ int main (int argc, char** argv)
 		else
 			dir = argv[i];
 	}
-	const std::vector<Piece> pieces =
-	    dir.empty () ? std::vector<Piece> {} : options.changes ? loadChanges (dir) : loadPieces (dir);
+	const std::vector<Piece> pieces = dir.empty ()      ? std::vector<Piece> {}
+	                                  : options.changes ? loadChanges (dir)
+	                                                    : loadPieces (dir);
 	if (pieces.empty () || !(options.every > 0.0))
 	{
-		std::fprintf (stderr, "usage: key_evidence MUSIC_DIR [--every SECONDS] [--recent SECONDS] [--changes] "
-		                      "[--jobs N]\n");
+		std::fprintf (stderr,
+		              "usage: key_evidence MUSIC_DIR [--every SECONDS] [--recent SECONDS] [--changes] "
+		              "[--jobs N]\n");
 		return 2;
 	}
 	std::vector<std::string> rows (pieces.size ());

@@ -85,26 +85,26 @@ TEST_P (EvidencePerKey, countsTheChordsAndTheBassOfTheKeysMode)
 
 INSTANTIATE_TEST_SUITE_P (
     CMajorMusic, EvidencePerKey,
-    ::testing::Values (
-        EvidenceCase {"C: 3 of 4 resolutions, and one more counted", kCMajorKey, kCadences, 3.0 / 5.0},
-        EvidenceCase {"A minor: the one E-Am", kAMinorKey, kCadences, 1.0 / 5.0},
-        EvidenceCase {"C minor: a cadence onto C major is none", kCMinorKey, kCadences, 0.0},
-        EvidenceCase {"G: nothing resolved to G", kGMajorKey, kCadences, 0.0},
-        EvidenceCase {"C: the C chord", kCMajorKey, kTonicChord, 0.4},
-        EvidenceCase {"A minor: the A minor chord", kAMinorKey, kTonicChord, 0.15},
-        EvidenceCase {"C minor: no C minor chord", kCMinorKey, kTonicChord, 0.0},
-        EvidenceCase {"C: the G chord", kCMajorKey, kDominantChord, 0.2},
-        EvidenceCase {"C minor: the same G chord", kCMinorKey, kDominantChord, 0.2},
-        EvidenceCase {"A minor: the E major chord", kAMinorKey, kDominantChord, 0.05},
-        EvidenceCase {"G: no D chord", kGMajorKey, kDominantChord, 0.0},
-        EvidenceCase {"C: the F chord", kCMajorKey, kSubdominantChord, 0.1},
-        EvidenceCase {"A minor: the D minor chord", kAMinorKey, kSubdominantChord, 0.1},
-        EvidenceCase {"G: the C chord", kGMajorKey, kSubdominantChord, 0.4},
-        EvidenceCase {"C: three quarters of the bass", kCMajorKey, kBassOnTonic, 0.75},
-        EvidenceCase {"G: a quarter", kGMajorKey, kBassOnTonic, 0.25},
-        EvidenceCase {"A minor: none", kAMinorKey, kBassOnTonic, 0.0},
-        EvidenceCase {"a major key", kCMajorKey, kMinorMode, 0.0},
-        EvidenceCase {"a minor key", kAMinorKey, kMinorMode, 1.0}));
+    ::testing::Values (EvidenceCase {"C: 3 of 4 resolutions, and one more counted", kCMajorKey, kCadences,
+                                     3.0 / 5.0},
+                       EvidenceCase {"A minor: the one E-Am", kAMinorKey, kCadences, 1.0 / 5.0},
+                       EvidenceCase {"C minor: a cadence onto C major is none", kCMinorKey, kCadences, 0.0},
+                       EvidenceCase {"G: nothing resolved to G", kGMajorKey, kCadences, 0.0},
+                       EvidenceCase {"C: the C chord", kCMajorKey, kTonicChord, 0.4},
+                       EvidenceCase {"A minor: the A minor chord", kAMinorKey, kTonicChord, 0.15},
+                       EvidenceCase {"C minor: no C minor chord", kCMinorKey, kTonicChord, 0.0},
+                       EvidenceCase {"C: the G chord", kCMajorKey, kDominantChord, 0.2},
+                       EvidenceCase {"C minor: the same G chord", kCMinorKey, kDominantChord, 0.2},
+                       EvidenceCase {"A minor: the E major chord", kAMinorKey, kDominantChord, 0.05},
+                       EvidenceCase {"G: no D chord", kGMajorKey, kDominantChord, 0.0},
+                       EvidenceCase {"C: the F chord", kCMajorKey, kSubdominantChord, 0.1},
+                       EvidenceCase {"A minor: the D minor chord", kAMinorKey, kSubdominantChord, 0.1},
+                       EvidenceCase {"G: the C chord", kGMajorKey, kSubdominantChord, 0.4},
+                       EvidenceCase {"C: three quarters of the bass", kCMajorKey, kBassOnTonic, 0.75},
+                       EvidenceCase {"G: a quarter", kGMajorKey, kBassOnTonic, 0.25},
+                       EvidenceCase {"A minor: none", kAMinorKey, kBassOnTonic, 0.0},
+                       EvidenceCase {"a major key", kCMajorKey, kMinorMode, 0.0},
+                       EvidenceCase {"a minor key", kAMinorKey, kMinorMode, 1.0}));
 
 TEST (KeyEvidence, theFitsAreTheProfileCorrelationsOfPitchClassesBassAndOpening)
 {
