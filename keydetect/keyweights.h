@@ -1,6 +1,8 @@
-// The key model's weights, one per kind of evidence (keyevidence.h), fitted by
-// bench/key_accuracy/fit_key_weights.py to the development music: a softmax regression
-// over the 24 keys of the evidence at key steps all through each piece.
+// The key model's weights, one per kind of evidence (keyevidence.h): a softmax regression
+// over the 24 keys of the evidence at every key step of the development music (generated
+// pieces, MMA charts, POP909 songs), each source weighing the same. Made by
+//   key_evidence DIR --every 0.45 --recent 6 > NAME.csv          (for each source)
+//   bench/key_accuracy/fit_key_weights.py NAME=NAME.csv ... --header keydetect/keyweights.h
 #pragma once
 
 #include "keydetect/keyevidence.h"
