@@ -131,7 +131,8 @@ SETTINGS = list(itertools.product((1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0), (0.0, 0.1
 
 
 def evaluate(sources, w, setting):
-    return {name: (one_key_figures(one, w, setting), change_figures(ch, w, setting)) for name, (one, ch) in sources.items()}
+    return {name: (one_key_figures(one, w, setting), change_figures(changes, w, setting))
+            for name, (one, changes) in sources.items()}
 
 
 def main():
