@@ -52,6 +52,8 @@ void recordLine (const std::string& line, PieceResult& r)
 	// file (where the tempo is withdrawn 8 s after the last beat, as it should be).
 	if (line.find ("\"music\": true") != std::string::npos)
 	{
+		if (r.firstSoundSeconds < 0.0)
+			r.firstSoundSeconds = t;
 		if (t > kLateChangeSeconds && key >= 0 && r.lastKey >= 0 && key != r.lastKey)
 			++r.lateKeyChanges;
 		r.lastKey = key >= 0 ? key : r.lastKey;

@@ -20,6 +20,7 @@ struct PieceResult
 	std::array<int32_t, kCheckpointCount> key {};   // detectedKey at 5, 10, 20 s, end of music
 	std::array<int32_t, kCheckpointCount> tempo {}; // tempoBpm at the same moments
 	double firstKeySeconds = -1.0;                  // -1 = never
+	double firstSoundSeconds = -1.0;                // the first report that heard music; -1 = never
 	double seconds = 0.0;
 	int32_t lastKey = -1;   // the key published last, while music played
 	int lateKeyChanges = 0; // keys published in place of another after the first 20 s

@@ -164,6 +164,7 @@ void printReport (std::ostream& out, const std::vector<PieceLabel>& labels,
 	if (!results.empty () && !results.front ().timed)
 		return;
 	std::vector<double> firstKeys;
+	std::vector<double> afterSound; // the first key after the first report that heard music
 	int never = 0;
 	for (const PieceResult& r : results)
 	{
@@ -171,15 +172,17 @@ void printReport (std::ostream& out, const std::vector<PieceLabel>& labels,
 			firstKeys.push_back (r.firstKeySeconds);
 		else
 			++never;
+		if (r.firstKeySeconds >= 0.0 && r.firstSoundSeconds >= 0.0)
+			afterSound.push_back (r.firstKeySeconds - r.firstSoundSeconds);
 	}
 	int changedLate = 0;
 	for (const PieceResult& r : results)
 		changedLate += r.lateKeyChanges > 0 ? 1 : 0;
-	char buffer[200];
+	char buffer[240];
 	std::snprintf (buffer, sizeof buffer,
-	               "first published key: median %.2f s (%d pieces without a key); a new key after 20 s: "
-	               "%d of %zu pieces\n",
-	               median (firstKeys), never, changedLate, results.size ());
+	               "first published key: median %.2f s, %.2f s after the first report of music (%d pieces "
+	               "without a key); a new key after 20 s: %d of %zu pieces\n",
+	               median (firstKeys), median (afterSound), never, changedLate, results.size ());
 	out << buffer;
 }
 
