@@ -20,15 +20,23 @@ double sum (const PitchClassLevels& levels)
 	return total;
 }
 
-// Evidence of the chords for a key with this tonic and mode.
-void addChordEvidence (const ChordEvidence& chords, int tonic, bool minor, KeyEvidence& e)
+// What the chords' shares are counted against: all resolutions, and all hops with a chord
+// (at least one).
+struct ChordTotals
 {
-	const double resolutions = sum (chords.resolutions);
+	double resolutions = 0.0;
+	double hops = 0.0;
+};
+
+// Evidence of the chords for a key with this tonic and mode.
+void addChordEvidence (const ChordEvidence& chords, const ChordTotals& totals, int tonic, bool minor,
+                       KeyEvidence& e)
+{
 	const double onTonic =
 	    minor ? chords.minorResolutions[tonic] : chords.resolutions[tonic] - chords.minorResolutions[tonic];
 	// One resolution counts for less than a half while it is the only one heard.
-	e[kCadences] = onTonic / (resolutions + 1.0);
-	const double hops = std::max (1.0, sum (chords.majorHops) + sum (chords.minorHops));
+	e[kCadences] = onTonic / (totals.resolutions + 1.0);
+	const double hops = totals.hops;
 	e[kTonicChord] = (minor ? chords.minorHops[tonic] : chords.majorHops[tonic]) / hops;
 	e[kDominantChord] = chords.majorHops[(tonic + kFifth) % kBandsPerOctave] / hops;
 	const int fourth = (tonic + kFourth) % kBandsPerOctave;
@@ -39,6 +47,10 @@ void addChordEvidence (const ChordEvidence& chords, int tonic, bool minor, KeyEv
 
 EvidenceTable keyEvidence (const MusicSummary& music)
 {
+	const ChordEvidence& chords = music.chords;
+	const ChordTotals totals {sum (chords.resolutions),
+	                          std::max (1.0, sum (chords.majorHops) + sum (chords.minorHops))};
+	const double bass = std::max (sum (music.bass), 1e-12);
 	EvidenceTable table {};
 	for (int32_t k = 0; k < kKeyCount; ++k)
 	{
@@ -46,10 +58,10 @@ EvidenceTable keyEvidence (const MusicSummary& music)
 		const bool minor = keyIndexIsMinor (k);
 		e[kProfileFit] = keyCorrelation (music.pitchClasses, k);
 		e[kBassFit] = keyCorrelation (music.bass, k);
-		e[kBassOnTonic] = music.bass[k / 2] / std::max (sum (music.bass), 1e-12);
+		e[kBassOnTonic] = music.bass[k / 2] / bass;
 		e[kOpeningFit] = keyCorrelation (music.opening, k);
 		e[kMinorMode] = minor ? 1.0 : 0.0;
-		addChordEvidence (music.chords, k / 2, minor, e);
+		addChordEvidence (chords, totals, k / 2, minor, e);
 	}
 	return table;
 }

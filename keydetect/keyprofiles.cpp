@@ -105,20 +105,4 @@ double keyCorrelation (const PitchClassLevels& chroma, int32_t k)
 	                 correlation (chroma, harmonicMinorProfile (), tonic));
 }
 
-int32_t bestKeyForChroma (const PitchClassLevels& chroma)
-{
-	int32_t best = 0;
-	double bestScore = keyCorrelation (chroma, 0);
-	for (int32_t k = 1; k < kKeyCount; ++k)
-	{
-		const double score = keyCorrelation (chroma, k);
-		if (score > bestScore)
-		{
-			bestScore = score;
-			best = k;
-		}
-	}
-	return best;
-}
-
 } // namespace cadora

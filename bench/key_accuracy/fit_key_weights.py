@@ -162,8 +162,8 @@ def main():
     ap.add_argument("--header")
     args = ap.parse_args()
     data = {}
-    for spec in args.sources:
-        name, path = spec.split("=", 1)
+    for source in args.sources:
+        name, path = source.split("=", 1)
         data[name] = load(path)
     training = [rows for name, rows in data.items() if name != args.leave_out]
     w = fit(training)

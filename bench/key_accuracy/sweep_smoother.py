@@ -22,9 +22,9 @@ import os
 import numpy as np
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location("fit", os.path.join(HERE, "fit_key_weights.py"))
-fit = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(fit)
+_found = importlib.util.spec_from_file_location("fit", os.path.join(HERE, "fit_key_weights.py"))
+fit = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(fit)
 
 N = fit.N
 PROFILE_FIT = fit.KINDS.index("kProfileFit")
@@ -141,8 +141,8 @@ def main():
     ap.add_argument("--leave-out")
     args = ap.parse_args()
     sources = {}
-    for spec in args.source:
-        name, paths = spec.split("=", 1)
+    for source in args.source:
+        name, paths = source.split("=", 1)
         files = paths.split(",")
         sources[name] = (load_steps(files[0]), load_steps(files[1]) if len(files) > 1 else [])
     training = {n: s for n, s in sources.items() if n != args.leave_out}

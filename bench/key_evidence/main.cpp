@@ -1,4 +1,4 @@
-// key_evidence MUSIC_DIR [--every SECONDS] [--recent SECONDS] [--jobs N]
+// key_evidence MUSIC_DIR [--every SECONDS] [--recent SECONDS] [--changes] [--jobs N]
 // Runs the key estimator over every piece of MUSIC_DIR (labels.csv, wav/ID.wav) the way
 // the detector does (its sliding window of the newest 40 s) and, every SECONDS (2.5) and
 // at the end of the music, prints what the key model's evidence says for each key:
