@@ -5,12 +5,14 @@ softmax regression over the 24 keys, each source weighing the same whatever its
 number of rows, fitted by Newton's method with a light ridge.
 
   fit_key_weights.py NAME=EVIDENCE.csv [NAME=EVIDENCE.csv ...] [--leave-out NAME]
-                     [--header keydetect/keyweights.h]
+                     [--header keydetect/keyweights.h] [--drop KIND ...]
 
 With --leave-out the weights are fitted on the other sources only and the source left out
-is scored with them. Prints each source's score of the key the model reads (weighted
-5/10/20 s/end as key_accuracy weighs them, over the rows up to each checkpoint's time) and
-the weights as keyweights.h holds them; --header writes them into that header.
+is scored with them. A kind of evidence named with --drop keeps the weight 0: a kind stays in
+the model only if the sources left out score better with it than without. Prints each
+source's score of the key the model reads (weighted 5/10/20 s/end as key_accuracy weighs
+them, over the rows up to each checkpoint's time) and the weights as keyweights.h holds
+them; --header writes them into that header.
 """
 import argparse
 import csv
@@ -106,13 +108,16 @@ def solve(a, b):
     return x
 
 
-def fit(sources, iterations=30):
-    w = [1.0] + [0.0] * (N - 1)
+def fit(sources, iterations=30, dropped=()):
+    """The weights; those of the kinds in dropped stay 0."""
+    free = [i for i in range(N) if KINDS[i] not in dropped]
+    w = [1.0 if i == free[0] else 0.0 for i in range(N)]
     previous = math.inf
     for _ in range(iterations):
         loss, grad, hess = newton_step(w, sources)
-        step = solve(hess, grad)
-        w = [wi - si for wi, si in zip(w, step)]
+        step = solve([[hess[r][c] for c in free] for r in free], [grad[r] for r in free])
+        for i, si in zip(free, step):
+            w[i] -= si
         if previous - loss < 1e-7:
             break
         previous = loss
@@ -160,13 +165,15 @@ def main():
     ap.add_argument("sources", nargs="+", metavar="NAME=CSV")
     ap.add_argument("--leave-out")
     ap.add_argument("--header")
+    ap.add_argument("--drop", action="append", default=[], choices=KINDS,
+                    help="a kind of evidence whose weight stays 0")
     args = ap.parse_args()
     data = {}
     for source in args.sources:
         name, path = source.split("=", 1)
         data[name] = load(path)
     training = [rows for name, rows in data.items() if name != args.leave_out]
-    w = fit(training)
+    w = fit(training, dropped=args.drop)
     for name, rows in data.items():
         mark = "held out" if name == args.leave_out else "fitted"
         figures = " ".join(f"{v:.3f}" for v in reading_scores(w, rows))

@@ -5,7 +5,7 @@ newest seconds' evidence at every step), with the key model's weights fitted as
 fit_key_weights.py fits them, and scores each setting of the change penalty and the bonus
 for the window's reading per source:
 
-  sweep_smoother.py --source NAME=STEPS.csv[,CHANGES.csv] ... [--leave-out NAME]
+  sweep_smoother.py --source NAME=STEPS.csv[,CHANGES.csv] ... [--leave-out NAME] [--drop KIND ...]
 
 CHANGES.csv holds the steps of that source's songs with key changes (key_evidence
 --changes). A source's figure is the mean weighted score at 10 s, 20 s and the end, plus the
@@ -139,6 +139,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", action="append", required=True, metavar="NAME=STEPS.csv[,CHANGES.csv]")
     ap.add_argument("--leave-out")
+    ap.add_argument("--drop", action="append", default=[], choices=fit.KINDS,
+                    help="a kind of evidence whose weight stays 0, as fit_key_weights.py --drop")
     args = ap.parse_args()
     sources = {}
     for source in args.source:
@@ -146,7 +148,7 @@ def main():
         files = paths.split(",")
         sources[name] = (load_steps(files[0]), load_steps(files[1]) if len(files) > 1 else [])
     training = {n: s for n, s in sources.items() if n != args.leave_out}
-    w = np.array(fit.fit([fit_rows(one) for one, _ in training.values()]))
+    w = np.array(fit.fit([fit_rows(one) for one, _ in training.values()], dropped=args.drop))
     ranked = []
     for setting in SETTINGS:
         results = evaluate(training, w, setting)

@@ -30,10 +30,11 @@ packages=(
 
 # Benchmark packages: Rubber Band and SoundTouch for bench_transposer and the Queen Mary key
 # detector for qm_key_accuracy only (never linked into the plug-in), what
-# shared/tools/test-music/make-test-music.sh renders with, MMA for bench/realdev, and numpy
-# for bench/key_accuracy/sweep_smoother.py.
+# shared/tools/test-music/make-test-music.sh renders with (and two more General-MIDI
+# soundfonts to render it with, SF2=...), MMA for bench/realdev, and numpy for
+# bench/key_accuracy/sweep_smoother.py.
 bench_packages=(librubberband-dev libsoundtouch-dev fluidsynth fluid-soundfont-gm sox mma libqm-dsp-dev
-  python3-numpy)
+  timgm6mb-soundfont musescore-general-soundfont-small python3-numpy)
 # The real-host test: headless Ardour 7 (ardour7-lua, its VST3 scanner) and sox.
 realhost_packages=(ardour sox)
 for option in "$@"; do
