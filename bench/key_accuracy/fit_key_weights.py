@@ -8,8 +8,8 @@ number of rows, fitted by Newton's method with a light ridge.
                      [--header keydetect/keyweights.h] [--drop KIND ...]
 
 With --leave-out the weights are fitted on the other sources only and the source left out
-is scored with them. A kind of evidence named with --drop keeps the weight 0: a kind stays in
-the model only if the sources left out score better with it than without. Prints each
+is scored with them. A kind of evidence named with --drop keeps the weight 0, which shows what
+that kind brings to the source left out. Prints each
 source's score of the key the model reads (weighted 5/10/20 s/end as key_accuracy weighs
 them, over the rows up to each checkpoint's time) and the weights as keyweights.h holds
 them; --header writes them into that header.
