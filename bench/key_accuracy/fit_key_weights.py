@@ -9,10 +9,10 @@ number of rows, fitted by Newton's method with a light ridge.
 
 With --leave-out the weights are fitted on the other sources only and the source left out
 is scored with them. A kind of evidence named with --drop keeps the weight 0, which shows what
-that kind brings to the source left out. Prints each
-source's score of the key the model reads (weighted 5/10/20 s/end as key_accuracy weighs
-them, over the rows up to each checkpoint's time) and the weights as keyweights.h holds
-them; --header writes them into that header.
+that kind brings to the source left out. Prints each source's score of the key the model
+reads (weighted 5/10/20 s/end as key_accuracy weighs them, over the rows up to each
+checkpoint's time) and the weights as keyweights.h holds them; --header writes them into
+that header.
 """
 import argparse
 import csv
