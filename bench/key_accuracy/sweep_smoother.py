@@ -29,6 +29,9 @@ _found.loader.exec_module(fit)
 N = fit.N
 PROFILE_FIT = fit.KINDS.index("kProfileFit")
 READINGS_BEFORE_A_KEY = 3
+# A lift (up a semitone or a tone, same mode) costs this share of the penalty, as
+# kKeyLiftShare in keydetect/keysmoother.h; a semitone up is two key indices up.
+LIFT_SHARE = 0.5
 FOLLOW_SECONDS = 8.0
 
 # Key index relations for the weighted score: SCORE[detected, truth].
@@ -79,7 +82,9 @@ def published(window, recent, w, setting):
     best = -1
     keys = np.full(len(evidence), -1)
     for i, e in enumerate(evidence):
-        path = e + np.maximum(path, path.max() - penalty)
+        lifted_from = np.maximum(np.roll(path, 2), np.roll(path, 4))
+        path = e + np.maximum.reduce([path, np.full(24, path.max() - penalty),
+                                      lifted_from - LIFT_SHARE * penalty])
         top = int(np.argmax(path))
         if best >= 0 and path[best] >= path[top]:
             top = best
