@@ -24,6 +24,13 @@ constexpr double kFadeSeconds = 0.01;
 // The regression divides by the side's energy plus this share of the mid's: a band with next to
 // no side (the centre alone) gets a ratio near 0 and is taken out, not amplified side noise.
 constexpr float kRidge = 0.01f;
+// And by this share of the mid the side leaves unexplained (the centre's energy). Where the
+// centre fills a band, a ratio drawn from its reverb's likeness to it in the side is shrunk
+// towards 0, so more of the centre goes: on the tuning pieces the lead went 1.6 dB further down
+// for 0.1 dB of the accompaniment. An instrument alone in its band leaves nothing unexplained and
+// keeps its exact ratio; one as loud as the lead in the lead's band loses a little (under 1 dB;
+// 0.3 took 2 dB off it).
+constexpr float kCentreRidge = 0.05f;
 // Largest mid-to-side ratio kept: an instrument panned as close as 40/88 (ratio 3.3) keeps its mid.
 constexpr float kMaxRatio = 4.0f;
 // Output above the knee is bent towards 1 (tanh), never beyond; music normalised to -1 dBFS
@@ -49,7 +56,8 @@ float softLimit (float v)
 
 float regressionRatio (float cross, float sideEnergy, float midEnergy)
 {
-	const float ratio = cross / (sideEnergy + kRidge * midEnergy + kTiny);
+	const float unexplained = std::max (midEnergy - cross * cross / (sideEnergy + kTiny), 0.0f);
+	const float ratio = cross / (sideEnergy + kRidge * midEnergy + kCentreRidge * unexplained + kTiny);
 	if (std::fabs (ratio) <= kMaxRatio)
 		return ratio;
 	if (std::isnan (ratio))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -105,6 +106,66 @@ TEST (VocalRemover, CentreGoesAndPannedPartStaysInOneBand)
 		const Stereo out = processed (mix, rate, 1.0f);
 		EXPECT_LT (changeAt (in, out, voiceHz, rate), -20.0) << voiceHz << " with " << instrumentHz;
 		EXPECT_NEAR (0.0, changeAt (in, out, instrumentHz, rate), 1.0) << voiceHz << " with " << instrumentHz;
+	}
+}
+
+// Energy of the mid over the second half.
+double midEnergyOfSecondHalf (const Stereo& s)
+{
+	double energy = 0.0;
+	for (std::size_t i = s.left.size () / 2; i < s.left.size (); ++i)
+	{
+		const double m = 0.5 * (double (s.left[i]) + s.right[i]);
+		energy += m * m;
+	}
+	return energy;
+}
+
+// A sung tone with vibrato and a reverb of its own in each channel: sparse echoes of it, drawn
+// apart for left and right, over 5..150 ms and fading.
+Stereo reverberantVoice (double rate, float reverb, uint32_t seed)
+{
+	const int n = static_cast<int> (rate);
+	const double pi = std::acos (-1.0);
+	std::vector<double> voice (n);
+	double phase = 0.0;
+	for (int i = 0; i < n; ++i)
+	{
+		phase += 2.0 * pi * 1000.0 * (1.0 + 0.01 * std::sin (2.0 * pi * 5.5 * i / rate)) / rate;
+		voice[i] = 0.3 * std::sin (phase);
+	}
+	Stereo s;
+	for (auto* channel : {&s.left, &s.right})
+	{
+		std::vector<double> wet (voice);
+		for (int echo = 0; echo < 60; ++echo)
+		{
+			seed = seed * 1664525u + 1013904223u;
+			const double ms = 5.0 + 145.0 * (seed >> 8) / 16777216.0;
+			const double gain = reverb * ((seed & 1u) ? 1.0 : -1.0) * std::exp (-ms / 60.0);
+			const int delay = static_cast<int> (ms * rate / 1000.0);
+			for (int i = delay; i < n; ++i)
+				wet[i] += gain * voice[i - delay];
+		}
+		channel->assign (wet.begin (), wet.end ());
+	}
+	return s;
+}
+
+TEST (VocalRemover, CentreGoesUnderItsOwnReverb)
+{
+	// The reverb puts the voice into the side, where a centre remover leaves it; the voice's mid
+	// must go nonetheless, though over any short stretch the side now looks like the voice.
+	const double rate = 44100.0;
+	for (uint32_t seed : {777u, 4242u})
+	{
+		const Stereo in = reverberantVoice (rate, 0.15f, seed);
+		Stereo out = in;
+		VocalRemover remover;
+		remover.configure (rate);
+		run (remover, out, 1.0f);
+		const double change = 10.0 * std::log10 (midEnergyOfSecondHalf (out) / midEnergyOfSecondHalf (in));
+		EXPECT_LT (change, -8.0) << "reverb drawn from " << seed;
 	}
 }
 
