@@ -5,7 +5,8 @@ with stems, from the stems alone.
 A centre remover changes the mid (L + R) / 2 and leaves the side (L - R) / 2 as it is, so the
 part of the lead in the side (its stereo reverb, mostly) stays whatever the remover does, and
 the accompaniment's own centre (the bass's upper harmonics, the kick and snare, instruments near
-the centre) can only go with the lead. For every piece this prints:
+the centre) can only go with the lead. For each folder this prints, as means over its pieces
+(with the worst piece):
   - the lead's floor: its level with all of its mid above the corner gone (no remover that
     keeps the side takes the lead further down, even one that knew the lead);
   - the accompaniment's level with its whole mid above the corner gone too (a remover that
