@@ -219,8 +219,8 @@ TEST_F (KeyDetectorTest, theKeyIsReadFromASlidingWindowOfTheNewestFortySeconds)
 
 // Music in one key for 30 s that moves to another: the new key is published soon after
 // the move (a lift within 8 s; the relative minor shares six of its seven notes with the
-// key before it and so gathers its evidence more slowly), and before the move no other key
-// is published once the first 20 s are past.
+// key before it, the parallel minor its tonic chord, and so they gather their evidence more
+// slowly), and before the move no other key is published once the first 20 s are past.
 struct KeyMove
 {
 	const char* what;
@@ -268,6 +268,7 @@ TEST_P (KeyMoves, areFollowedSoon)
 INSTANTIATE_TEST_SUITE_P (KeyDetector, KeyMoves,
                           ::testing::Values (KeyMove {"a semitone lift", 61, false, 8.0},
                                              KeyMove {"a tone lift", 62, false, 8.0},
+                                             KeyMove {"a chorus in the parallel minor", 60, true, 16.0},
                                              KeyMove {"a bridge in the relative minor", 69, true, 16.0}));
 
 TEST_F (KeyDetectorTest, aNaNReachesTheEstimatorAtTheNextKeyStepAndThrows)

@@ -11,6 +11,7 @@ namespace {
 
 constexpr int32_t kC = 6;      // C major
 constexpr int32_t kAMinor = 1; // its relative minor
+constexpr int32_t kCMinor = 7; // its parallel minor
 constexpr int32_t kDb = 8;     // a semitone up
 constexpr int32_t kD = 10;     // a tone up
 constexpr int32_t kB = 4;      // a semitone down
@@ -79,6 +80,11 @@ INSTANTIATE_TEST_SUITE_P (
             {{kC, 0.25, 20}, {kAMinor, 0.125, 6}, {kC, 0.25, 4}, {kAMinor, 0.125, 6}, {kC, 0.25, 4}},
             kC,
             -1},
+        SmootherCase {
+            "the parallel minor touched on for a few steps at a time",
+            {{kC, 0.25, 20}, {kCMinor, 0.125, 4}, {kC, 0.25, 4}, {kCMinor, 0.125, 4}, {kC, 0.25, 4}},
+            kC,
+            -1},
         SmootherCase {"the dominant touched on for a few steps at a time",
                       {{kC, 0.25, 20}, {kG, 0.25, 4}, {kC, 0.25, 4}, {kG, 0.25, 4}},
                       kC,
@@ -86,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P (
         SmootherCase {"a semitone lift", {{kC, 0.25, 30}, {kDb, 0.5, 12}}, kDb, 32},
         SmootherCase {"a tone lift after a long stay", {{kC, 0.5, 200}, {kD, 0.5, 12}}, kD, 202},
         SmootherCase {"a move down a semitone is no lift", {{kC, 0.25, 30}, {kB, 0.5, 12}}, kB, 34},
+        SmootherCase {"a chorus in the parallel minor is no lift",
+                      {{kC, 0.25, 30}, {kCMinor, 0.5, 12}},
+                      kCMinor,
+                      34},
         SmootherCase {"a move to the dominant is no lift", {{kC, 0.25, 30}, {kG, 0.5, 12}}, kG, 34},
         SmootherCase {"the relative minor for good, a little ahead",
                       {{kC, 0.25, 20}, {kAMinor, 0.125, 30}},
@@ -106,7 +116,12 @@ TEST_P (PenaltyCases, aNewKeyTakesOverOnceItHasPaidItsCost)
 	{
 		int32_t key;
 		double cost;
-	} moves[] = {{kDb, kKeyLiftShare * penalty}, {kD, kKeyLiftShare * penalty}, {kG, penalty}, {kB, penalty}};
+	} moves[] = {{kDb, kKeyLiftShare * penalty},
+	             {kD, kKeyLiftShare * penalty},
+	             {kCMinor, penalty},
+	             {kG, penalty},
+	             {kB, penalty},
+	             {kAMinor, penalty}};
 	for (const auto& move : moves)
 	{
 		KeySmoother smoother (penalty);
