@@ -1,8 +1,9 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Fits the key model's weights (keydetect/keyweights.h) to the evidence that key_evidence
 prints (the window's; the evidence of the newest seconds that --recent adds is not read): a
 softmax regression over the 24 keys, each source weighing the same whatever its
-number of rows, fitted by Newton's method with a light ridge.
+number of rows, fitted by Newton's method with a line search and a light ridge. Needs numpy
+(python3-numpy).
 
   fit_key_weights.py NAME=EVIDENCE.csv [NAME=EVIDENCE.csv ...] [--leave-out NAME]
                      [--header keydetect/keyweights.h] [--drop KIND ...]
@@ -18,6 +19,8 @@ import argparse
 import csv
 import math
 import re
+
+import numpy as np
 
 KINDS = [
     "kProfileFit", "kBassFit", "kBassOnTonic", "kCadences", "kTonicChord", "kDominantChord",
@@ -43,101 +46,75 @@ def key_score(detected, truth):
 
 
 def load(path):
-    """Rows of (piece, seconds, truth, [24 lists of N evidence values])."""
-    rows = []
+    """A source: (piece ids, seconds, truth, evidence[rows, 24, N]) as numpy arrays."""
+    ids, seconds, truth, evidence = [], [], [], []
     with open(path) as f:
         for r in csv.reader(f):
-            values = [float(v) for v in r[3:]]
-            evidence = [values[k * N:(k + 1) * N] for k in range(24)]
-            rows.append((r[0], float(r[1]), int(r[2]), evidence))
-    return rows
+            ids.append(r[0])
+            seconds.append(float(r[1]))
+            truth.append(int(r[2]))
+            evidence.append(np.array(r[3:3 + 24 * N], dtype=np.float64))
+    return np.array(ids), np.array(seconds), np.array(truth), np.stack(evidence).reshape(-1, 24, N)
 
 
-def scores(w, evidence):
-    return [sum(wi * ei for wi, ei in zip(w, e)) for e in evidence]
-
-
-def newton_step(w, sources):
-    """Gradient and Hessian of the mean negative log likelihood (each source weighing 1)."""
-    grad = [RIDGE * wi for wi in w]
-    hess = [[RIDGE if i == j else 0.0 for j in range(N)] for i in range(N)]
-    loss = 0.5 * RIDGE * sum(wi * wi for wi in w)
-    for rows in sources:
-        weight = 1.0 / len(rows)
-        for _, _, truth, evidence in rows:
-            s = scores(w, evidence)
-            top = max(s)
-            p = [math.exp(v - top) for v in s]
-            z = sum(p)
-            p = [v / z for v in p]
-            loss -= weight * (s[truth] - top - math.log(z))
-            mean = [sum(p[k] * evidence[k][i] for k in range(24)) for i in range(N)]
-            for i in range(N):
-                grad[i] += weight * (mean[i] - evidence[truth][i])
-            for k in range(24):
-                if p[k] < 1e-9:
-                    continue
-                e = evidence[k]
-                for i in range(N):
-                    pe = weight * p[k] * e[i]
-                    for j in range(i, N):
-                        hess[i][j] += pe * e[j]
-            for i in range(N):
-                for j in range(i, N):
-                    hess[i][j] -= weight * mean[i] * mean[j]
-    for i in range(N):
-        for j in range(i):
-            hess[i][j] = hess[j][i]
+def objective(w, sources):
+    """Mean negative log likelihood of the truth over each source (each source weighing 1)
+    plus the ridge, with its gradient and Hessian; sources are (truth, evidence) pairs."""
+    loss = 0.5 * RIDGE * w @ w
+    grad = RIDGE * w
+    hess = RIDGE * np.eye(len(w))
+    for truth, evidence in sources:
+        rows = np.arange(len(truth))
+        s = evidence @ w
+        s -= s.max(axis=1, keepdims=True)
+        p = np.exp(s)
+        z = p.sum(axis=1)
+        p /= z[:, None]
+        loss -= np.mean(s[rows, truth] - np.log(z))
+        mean = np.einsum("rk,rki->ri", p, evidence)
+        grad += np.mean(mean - evidence[rows, truth], axis=0)
+        hess += (np.einsum("rk,rki,rkj->ij", p, evidence, evidence) - mean.T @ mean) / len(truth)
     return loss, grad, hess
 
 
-def solve(a, b):
-    """Solves a x = b by Gaussian elimination with partial pivoting."""
-    n = len(b)
-    m = [row[:] + [b[i]] for i, row in enumerate(a)]
-    for c in range(n):
-        pivot = max(range(c, n), key=lambda r: abs(m[r][c]))
-        m[c], m[pivot] = m[pivot], m[c]
-        for r in range(c + 1, n):
-            f = m[r][c] / m[c][c]
-            for k in range(c, n + 1):
-                m[r][k] -= f * m[c][k]
-    x = [0.0] * n
-    for r in range(n - 1, -1, -1):
-        x[r] = (m[r][n] - sum(m[r][k] * x[k] for k in range(r + 1, n))) / m[r][r]
-    return x
-
-
-def fit(sources, iterations=30, dropped=()):
-    """The weights; those of the kinds in dropped stay 0."""
-    free = [i for i in range(N) if KINDS[i] not in dropped]
-    w = [1.0 if i == free[0] else 0.0 for i in range(N)]
-    previous = math.inf
+def fit(sources, iterations=100, dropped=()):
+    """The weights that minimise the objective, by Newton's method with a backtracking line
+    search (a full Newton step can overshoot); those of the kinds in dropped stay 0. Sources
+    are (truth, evidence) pairs."""
+    free = np.array([kind not in dropped for kind in KINDS])
+    w = np.zeros(N)
+    loss, grad, hess = objective(w, sources)
     for _ in range(iterations):
-        loss, grad, hess = newton_step(w, sources)
-        step = solve([[hess[r][c] for c in free] for r in free], [grad[r] for r in free])
-        for i, si in zip(free, step):
-            w[i] -= si
-        if previous - loss < 1e-7:
+        step = np.zeros(N)
+        step[free] = np.linalg.solve(hess[np.ix_(free, free)], grad[free])
+        size = 1.0
+        while True:
+            trial = objective(w - size * step, sources)
+            if trial[0] <= loss or size < 1e-6:
+                break
+            size *= 0.5
+        if trial[0] > loss:
             break
-        previous = loss
+        w = w - size * step
+        gain = loss - trial[0]
+        loss, grad, hess = trial
+        if gain < 1e-10:
+            break
     return w
 
 
-def reading_scores(w, rows):
+def reading_scores(w, source):
     """Mean weighted score of the model's key over each piece's rows up to 5, 10, 20 s and
     at its end (its last row)."""
-    pieces = {}
-    for piece, seconds, truth, evidence in rows:
-        s = scores(w, evidence)
-        key = max(range(24), key=lambda k: (s[k], -k))
-        pieces.setdefault(piece, []).append((seconds, key_score(key, truth)))
+    ids, seconds, truth, evidence = source
+    keys = np.argmax(evidence @ w, axis=1)
     result = []
     for limit in CHECKPOINTS + (math.inf,):
         total = 0.0
-        for steps in pieces.values():
-            before = [sc for t, sc in steps if t <= limit] or [0.0]
-            total += before[-1]
+        pieces = list(dict.fromkeys(ids))
+        for piece in pieces:
+            rows = np.nonzero((ids == piece) & (seconds <= limit))[0]
+            total += key_score(keys[rows[-1]], truth[rows[-1]]) if len(rows) else 0.0
         result.append(total / len(pieces))
     return result
 
@@ -172,11 +149,11 @@ def main():
     for source in args.sources:
         name, path = source.split("=", 1)
         data[name] = load(path)
-    training = [rows for name, rows in data.items() if name != args.leave_out]
+    training = [(source[2], source[3]) for name, source in data.items() if name != args.leave_out]
     w = fit(training, dropped=args.drop)
-    for name, rows in data.items():
+    for name, source in data.items():
         mark = "held out" if name == args.leave_out else "fitted"
-        figures = " ".join(f"{v:.3f}" for v in reading_scores(w, rows))
+        figures = " ".join(f"{v:.3f}" for v in reading_scores(w, source))
         print(f"{name:10s} ({mark}) reading 5/10/20 s/end: {figures}")
     print(table(w))
     if args.header:

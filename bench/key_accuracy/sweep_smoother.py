@@ -63,13 +63,10 @@ def load_steps(path):
 
 
 def fit_rows(pieces):
-    """The weights' fit rows (piece, seconds, truth, evidence): every step's window, as
-    fit_key_weights.py reads them from the same file."""
-    rows = []
-    for pid, t, truth, window, _ in pieces:
-        for i in range(len(t)):
-            rows.append((pid, t[i], int(truth[i]), window[i].tolist()))
-    return rows
+    """The weights' fit data (truth, evidence) of every step's window, as fit_key_weights.py
+    reads them from the same file."""
+    return (np.concatenate([truth for _, _, truth, _, _ in pieces]).astype(int),
+            np.concatenate([window for _, _, _, window, _ in pieces]))
 
 
 def published(window, recent, w, setting):
@@ -153,7 +150,7 @@ def main():
         files = paths.split(",")
         sources[name] = (load_steps(files[0]), load_steps(files[1]) if len(files) > 1 else [])
     training = {n: s for n, s in sources.items() if n != args.leave_out}
-    w = np.array(fit.fit([fit_rows(one) for one, _ in training.values()], dropped=args.drop))
+    w = fit.fit([fit_rows(one) for one, _ in training.values()], dropped=args.drop)
     ranked = []
     for setting in SETTINGS:
         results = evaluate(training, w, setting)
