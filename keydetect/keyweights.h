@@ -3,6 +3,9 @@
 // pieces, MMA charts, POP909 songs), each source weighing the same. Made by
 //   key_evidence DIR --every 0.45 --recent 6 > NAME.csv          (for each source)
 //   bench/key_accuracy/fit_key_weights.py NAME=NAME.csv ... --header keydetect/keyweights.h
+// by the fitter as it was before its line search, which stopped three Newton steps short
+// of the fit. The converged fit, on more development music, read keys no better on music
+// kept out of it (better on one source, worse on another), so these stay until a fit does.
 #pragma once
 
 #include "keydetect/keyevidence.h"
