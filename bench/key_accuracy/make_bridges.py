@@ -8,7 +8,12 @@ relative key. Writes OUTDIR/changes/ID.wav and changes.csv in the form key_chang
 Usage: make_bridges.py SRCDIR OUTDIR [--seconds S]
 Needs: apt-get install sox
 """
-import argparse, csv, os, subprocess, tempfile
+import argparse, csv, importlib.util, os, subprocess, tempfile
+
+_found = importlib.util.spec_from_file_location(
+    'lifts', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make_lifts.py'))
+lifts = importlib.util.module_from_spec(_found)
+_found.loader.exec_module(lifts)
 
 
 def relative_key(tonic, mode):
@@ -44,10 +49,7 @@ def main():
                             os.path.join(args.out, 'changes', piece['id'] + '.wav')], check=True)
         s = args.seconds
         rows.append((piece['id'], f'0:{s}:{tonic}:{mode} {s}:{2 * s}:{to_tonic}:{to_mode}'))
-    with open(os.path.join(args.out, 'changes.csv'), 'w') as f:
-        f.write('id,regions\n')
-        for row in rows:
-            f.write(','.join(row) + '\n')
+    lifts.write_changes(args.out, rows)
     print(f'{len(rows)} pieces with a bridge in the relative key in {args.out}')
 
 

@@ -10,6 +10,14 @@ Needs: apt-get install sox
 import argparse, csv, os, subprocess, tempfile
 
 
+def write_changes(out, rows):
+    """OUT/changes.csv from (id, regions) rows, as key_changes.py reads it."""
+    with open(os.path.join(out, 'changes.csv'), 'w') as f:
+        f.write('id,regions\n')
+        for row in rows:
+            f.write(','.join(row) + '\n')
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('src')
@@ -33,10 +41,7 @@ def main():
                                 os.path.join(args.out, 'changes', label['id'] + '.wav')], check=True)
             tonic, mode, s = int(label['tonic_pc']), label['mode'], args.seconds
             rows.append((label['id'], f'0:{s}:{tonic}:{mode} {s}:{2 * s}:{(tonic + lift) % 12}:{mode}'))
-    with open(os.path.join(args.out, 'changes.csv'), 'w') as f:
-        f.write('id,regions\n')
-        for row in rows:
-            f.write(','.join(row) + '\n')
+    write_changes(args.out, rows)
     print(f'{len(rows)} pieces with a key lift in {args.out}')
 
 
