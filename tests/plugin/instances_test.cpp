@@ -308,9 +308,10 @@ TEST (TwoInstances, EachWindowShowsItsOwnKeyTempoBandsAndLink)
 	    << "the connection named the controller's own processor";
 	EXPECT_EQ (b->vantoController ().instance (), b->processor ().sharedInstance ());
 
-	// About three times faster than real time, until both have their key and tempo (or a
-	// minute has passed: a slow sanitizer run).
-	const auto deadline = Clock::now () + std::chrono::seconds (90);
+	// About three times faster than real time, until both have their key and tempo (or four
+	// minutes have passed: a sanitizer run, or Wine on a machine busy with other builds, where
+	// this loop has taken over a minute).
+	const auto deadline = Clock::now () + std::chrono::seconds (240);
 	auto settled = [&] {
 		return a->board ().detectedKey.load () == kGMajor && b->board ().detectedKey.load () == kEbMinor &&
 		       a->board ().tempoBpm.load () > 0 && b->board ().tempoBpm.load () > 0 &&
