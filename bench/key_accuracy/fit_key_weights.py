@@ -108,10 +108,10 @@ def reading_scores(w, source):
     at its end (its last row)."""
     ids, seconds, truth, evidence = source
     keys = np.argmax(evidence @ w, axis=1)
+    pieces = list(dict.fromkeys(ids))
     result = []
     for limit in CHECKPOINTS + (math.inf,):
         total = 0.0
-        pieces = list(dict.fromkeys(ids))
         for piece in pieces:
             rows = np.nonzero((ids == piece) & (seconds <= limit))[0]
             total += key_score(keys[rows[-1]], truth[rows[-1]]) if len(rows) else 0.0
